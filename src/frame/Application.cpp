@@ -1,0 +1,85 @@
+#include "frame/Application.h"
+
+#include "frame/Audio.h"
+#include "frame/MainLoop.h"
+#include "frame/State.h"
+#include "frame/Surface.h"
+#include "sprites/SpriteInfo.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+#include <SDL_ttf.h>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+void ReleaseFrame()
+{
+    if (currentState) {
+        State* last = currentState;
+        currentState = nullptr;
+        game = nullptr;
+        delete last;
+    }
+    ReleaseAudio();
+    SpriteInfo::Clear();
+    SDL_FreeSurface(transitionBuffer);
+    SDL_FreeSurface(transitionBackground);
+    transitionBuffer = nullptr;
+    transitionBackground = nullptr;
+    transition = false;
+    transitionTimer = 0;
+}
+
+} // namespace
+
+int RunApplication(State* (*makeFirstScreen)())
+{
+    if (SDL_Init(SDL_INIT_EVERYTHING) < 0)
+        return 1;
+    SDL_WM_SetCaption("Tarvelin", nullptr);
+    screen = SDL_SetVideoMode(800, 600, 32, 0);
+    if (!screen)
+        return 2;
+    SDL_EnableUNICODE(1);
+    if (IMG_Init(IMG_INIT_PNG) < 0)
+        return 3;
+    if (TTF_Init() < 0)
+        return 4;
+    // Only the sign is tested: some builds load MP3 without reporting it.
+    if (Mix_Init(MIX_INIT_MP3) < 0)
+        return 5;
+    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) < 0)
+        return 6;
+    if (Mix_AllocateChannels(64) < 0)
+        return 7;
+
+    transitionBuffer = CreateSurface(screen->w, screen->h);
+    transitionBackground = CreateSurface(screen->w, screen->h);
+    SDL_FillRect(transitionBackground, nullptr, SDL_MapRGB(transitionBackground->format, 0, 0, 0));
+
+    try {
+        State* first = makeFirstScreen();
+        SetState(first, false);
+        printf("Game started~!\n");
+        fflush(stdout);
+        MainLoop();
+    } catch (std::string& error) {
+        printf("Exception: %s\n", error.c_str());
+    } catch (const char* error) {
+        printf("Exception: %s\n", error);
+    }
+
+    printf("Game closed~!\n");
+    fflush(stdout);
+    ReleaseFrame();
+    Mix_CloseAudio();
+    Mix_Quit();
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    screen = nullptr;
+    return 0;
+}

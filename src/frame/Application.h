@@ -1,0 +1,10 @@
+#pragma once
+// Start-up and shut-down of the whole program around the main loop.
+
+class State;
+
+// Starts the media libraries in order, opens the window, makes the screen
+// built by makeFirstScreen current and runs the loop. Returns the process exit
+// code: 0 after a normal run or a reported exception, 1 to 7 when a library
+// fails to start.
+int RunApplication(State* (*makeFirstScreen)());

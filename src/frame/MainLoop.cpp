@@ -1,0 +1,132 @@
+#include "frame/MainLoop.h"
+
+#include "frame/State.h"
+#include "play/Game.h"
+
+#include <cstdio>
+
+SDL_Surface* screen = nullptr;
+State* currentState = nullptr;
+Game* game = nullptr;
+bool transition = false;
+uint32_t transitionTimer = 0;
+SDL_Surface* transitionBuffer = nullptr;
+SDL_Surface* transitionBackground = nullptr;
+
+namespace {
+
+uint32_t SdlTicks() { return SDL_GetTicks(); }
+void SdlDelay(uint32_t ms) { SDL_Delay(ms); }
+
+FrameClock frameClock = {SdlTicks, SdlDelay};
+
+void SetOverlayAlpha(uint8_t alpha)
+{
+    if (transitionBackground)
+        SDL_SetAlpha(transitionBackground, SDL_SRCALPHA, alpha);
+}
+
+void BlitWhole(SDL_Surface* source)
+{
+    if (!source || !screen)
+        return;
+    SDL_Rect where = {0, 0, static_cast<Uint16>(source->w), static_cast<Uint16>(source->h)};
+    SDL_BlitSurface(source, nullptr, screen, &where);
+}
+
+bool IsQuitEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_QUIT)
+        return true;
+    return event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_F4 &&
+           (event.key.keysym.mod & KMOD_LALT) != 0;
+}
+
+} // namespace
+
+void SetFrameClock(FrameClock clock) { frameClock = clock; }
+
+void ResetFrameClock() { frameClock = {SdlTicks, SdlDelay}; }
+
+uint32_t FrameTicks() { return frameClock.getTicks(); }
+
+void SetState(State* state, bool skipFadeOut)
+{
+    printf("Set state as: %p\n", static_cast<void*>(state));
+    if (currentState) {
+        State* old = currentState;
+        currentState = nullptr;
+        if (game == old)
+            game = nullptr; // nothing may reach a destroyed game
+        delete old;
+        if (!skipFadeOut) {
+            transition = true;
+            if (screen && transitionBuffer)
+                SDL_BlitSurface(screen, nullptr, transitionBuffer, nullptr);
+        }
+        transitionTimer = FrameTicks();
+    }
+    if (Game* asGame = dynamic_cast<Game*>(state))
+        game = asGame;
+    currentState = state;
+}
+
+// One pass: drain the event queue, then, once at least 16 ms have passed,
+// advance the screen by the elapsed time (at most 100 ms), redraw the whole
+// window and overlay the fade. Between frames it sleeps 1 ms per pass so input
+// is handled within about a millisecond.
+void MainLoop()
+{
+    uint32_t last = FrameTicks();
+    bool quit = false;
+    for (;;) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event)) {
+            if (IsQuitEvent(event))
+                quit = true;
+            if (currentState && !transition)
+                currentState->Update(event);
+        }
+
+        uint32_t now = FrameTicks();
+        uint32_t elapsed = now - last;
+        if (elapsed < 16) {
+            frameClock.delay(1);
+            if (quit)
+                return;
+            continue;
+        }
+        if (elapsed > 100) {
+            printf("Game running too slow: %dms...\n", static_cast<int>(elapsed));
+            elapsed = 100;
+        }
+
+        if (currentState && !transition)
+            currentState->Update(elapsed);
+
+        SDL_FillRect(screen, nullptr, 0xFFFFFFFF);
+        if (transition) {
+            SetOverlayAlpha(static_cast<uint8_t>(((FrameTicks() - transitionTimer) / 4) & 0xFF));
+            BlitWhole(transitionBuffer);
+            BlitWhole(transitionBackground);
+            if (FrameTicks() - transitionTimer >= 1000) {
+                transition = false;
+                transitionTimer = FrameTicks();
+            }
+        } else if (currentState) {
+            currentState->Draw(screen);
+            uint32_t sinceSwitch = FrameTicks() - transitionTimer;
+            if (sinceSwitch < 1000) {
+                SetOverlayAlpha(static_cast<uint8_t>(255 - ((sinceSwitch / 4) & 0xFF)));
+                BlitWhole(transitionBackground);
+            }
+        }
+
+        last = now;
+        SDL_Flip(screen);
+        if (!currentState && !transition)
+            return;
+        if (quit)
+            return;
+    }
+}

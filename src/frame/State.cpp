@@ -1,0 +1,9 @@
+#include "frame/State.h"
+
+State::~State() = default;
+
+void State::Update(unsigned int) {}
+
+void State::Update(SDL_Event&) {}
+
+void State::Draw(SDL_Surface*) {}

@@ -1,0 +1,208 @@
+#include "level/Level.h"
+
+#include "frame/Surface.h"
+#include "objects/Character.h"
+#include "objects/Object.h"
+#include "sprites/SpriteInfo.h"
+
+#include <algorithm>
+
+Level::Level(std::string name) : pathSearch(*this) { Load(name); }
+
+Level::~Level()
+{
+    SDL_FreeSurface(tilesImage);
+    SDL_FreeSurface(freeImage);
+    SDL_FreeSurface(usedImage);
+}
+
+void Level::AddObject(Object* object)
+{
+    objects.push_back(object);
+    if (ownedSet.insert(object).second)
+        owned.emplace_back(object);
+    int32_t columns = static_cast<int32_t>(object->size.w / TILE_SIZE);
+    int32_t rows = static_cast<int32_t>(object->size.h / TILE_SIZE);
+    Coordinates top{object->position.x / TILE_SIZE, object->position.y / TILE_SIZE};
+    for (int32_t i = 0; i < rows; ++i) {
+        for (int32_t j = 0; j < columns; ++j) {
+            Coordinates c{top.x + j, top.y + i};
+            if (!IsCoordinatesValid(c))
+                continue;
+            size_t index = Index(c);
+            Object* other = objectGrid[index];
+            if (other && other != object && other->life <= 0)
+                other->SetLife(-1, false);
+            objectGrid[index] = object;
+            terrainUsed[index] = object->life > 0;
+            changed = true;
+        }
+    }
+    changed = true;
+}
+
+void Level::RemoveObject(Object* object)
+{
+    object->SetLife(-1, false);
+    objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
+}
+
+Object* Level::GetObject(Coordinates c) const
+{
+    return IsCoordinatesValid(c) ? objectGrid[Index(c)] : nullptr;
+}
+
+void Level::SetObject(Coordinates c, Object* object)
+{
+    if (!IsCoordinatesValid(c))
+        return;
+    size_t index = Index(c);
+    Object* other = objectGrid[index];
+    if (other && other->life <= 0) {
+        if (other == object) {
+            terrainUsed[index] = object->life > 0;
+            changed = true;
+            return;
+        }
+        other->SetLife(-1, false);
+    }
+    objectGrid[index] = object;
+    terrainUsed[index] = object && object->life > 0;
+    changed = true;
+}
+
+bool Level::IsCoordinatesValid(Coordinates c) const
+{
+    return c.x >= 0 && c.y >= 0 && static_cast<uint32_t>(c.x) < width &&
+           static_cast<uint32_t>(c.y) < height;
+}
+
+bool Level::IsTerrainUsed(Coordinates c) const
+{
+    if (!IsCoordinatesValid(c))
+        return true;
+    size_t index = Index(c);
+    Object* occupant = objectGrid[index];
+    return terrainUsed[index] || (occupant && occupant->life > 0);
+}
+
+void Level::AddOneShotSprite(std::string name, Coordinates c)
+{
+    oneShotSprites.push_back(Sprite(name, Position{c.x * TILE_SIZE, c.y * TILE_SIZE}, 0));
+}
+
+void Level::Update(unsigned int elapsed)
+{
+    for (size_t i = 0; i < objects.size(); ++i)
+        objects[i]->Update(elapsed);
+
+    for (Sprite& sprite : oneShotSprites)
+        sprite.Update(elapsed);
+    // A finished sprite draws nothing and nothing else reads it.
+    oneShotSprites.erase(std::remove_if(oneShotSprites.begin(), oneShotSprites.end(),
+                                        [](const Sprite& s) { return s.IsFinished(); }),
+                         oneShotSprites.end());
+
+    if (changed) {
+        UpdateConnections();
+        for (size_t i = 0; i < objects.size(); ++i)
+            objects[i]->UpdateOnLevelChange();
+        changed = false;
+    }
+
+    oxygenCount = 0;
+    electronCount = 0;
+    objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                 [](const Object* o) { return o->life < 0; }),
+                  objects.end());
+    for (const Object* o : objects) {
+        if (o->life == 0 || o->type != Object::CHARACTER)
+            continue;
+        auto kind = static_cast<const Character::Character*>(o)->characterType;
+        if (kind == Character::Character::ELECTRON)
+            ++electronCount;
+        else if (kind == Character::Character::OXYGEN)
+            ++oxygenCount;
+    }
+}
+
+void Level::Update(SDL_Event&) {}
+
+namespace {
+
+int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+} // namespace
+
+// Only the cells that meet the target's clip rectangle are blitted; the others
+// would be clipped away entirely, so the picture is the same.
+void Level::DrawTerrain(SDL_Surface* target, Position camera)
+{
+    if (!target || !tilesImage || width == 0 || height == 0)
+        return;
+    const SDL_Rect& clip = target->clip_rect;
+    int64_t left = FloorDiv(int64_t(camera.x) + clip.x, TILE_SIZE);
+    int64_t right = FloorDiv(int64_t(camera.x) + clip.x + clip.w - 1, TILE_SIZE);
+    int64_t top = FloorDiv(int64_t(camera.y) + clip.y, TILE_SIZE);
+    int64_t bottom = FloorDiv(int64_t(camera.y) + clip.y + clip.h - 1, TILE_SIZE);
+    left = std::max<int64_t>(left, 0);
+    top = std::max<int64_t>(top, 0);
+    right = std::min<int64_t>(right, int64_t(width) - 1);
+    bottom = std::min<int64_t>(bottom, int64_t(height) - 1);
+    const int64_t sheetWidth = tilesImage->w;
+    if (sheetWidth <= 0)
+        return;
+    for (int64_t y = top; y <= bottom; ++y) {
+        for (int64_t x = left; x <= right; ++x) {
+            // 64-bit so that no terrain value overflows on its way into the sheet.
+            int64_t v = terrain[static_cast<size_t>(x) + static_cast<size_t>(y) * width];
+            int64_t offset = v * TILE_SIZE;
+            int64_t sx = offset % sheetWidth;
+            int64_t sy = (offset / sheetWidth) * TILE_SIZE;
+            if (sx < INT32_MIN || sy < INT32_MIN || sy > INT32_MAX)
+                continue; // far outside the sheet
+            DrawSurface(tilesImage, Position{static_cast<int32_t>(sx), static_cast<int32_t>(sy)},
+                        Size{TILE_SIZE, TILE_SIZE}, target,
+                        Position{static_cast<int32_t>(x * TILE_SIZE - camera.x),
+                                 static_cast<int32_t>(y * TILE_SIZE - camera.y)});
+        }
+    }
+}
+
+bool Level::IsVisible(Position where, uint32_t w, uint32_t h, SDL_Surface* target,
+                      Position camera) const
+{
+    // Markers and bars are drawn at an object's corner and are no larger than
+    // a tile; the margin keeps them.
+    const int64_t margin = TILE_SIZE;
+    const SDL_Rect& clip = target->clip_rect;
+    int64_t x = int64_t(where.x) - camera.x, y = int64_t(where.y) - camera.y;
+    return x + int64_t(w) + margin > clip.x && x - margin < int64_t(clip.x) + clip.w &&
+           y + int64_t(h) + margin > clip.y && y - margin < int64_t(clip.y) + clip.h;
+}
+
+void Level::DrawObjects(SDL_Surface* target, Position camera)
+{
+    if (!target)
+        return;
+    for (Object* o : objects) {
+        uint32_t w = o->size.w, h = o->size.h;
+        if (o->sprite.info) {
+            w = std::max(w, o->sprite.info->width);
+            h = std::max(h, o->sprite.info->height);
+        }
+        if (IsVisible(o->position, w, h, target, camera))
+            o->Draw(target, camera);
+    }
+    for (const Sprite& s : oneShotSprites) {
+        uint32_t w = s.info ? s.info->width : 0, h = s.info ? s.info->height : 0;
+        if (IsVisible(s.position, w, h, target, camera))
+            s.Draw(target, camera);
+    }
+}
+
+void Level::Draw(SDL_Surface* target, Position camera)
+{
+    DrawTerrain(target, camera);
+    DrawObjects(target, camera);
+}

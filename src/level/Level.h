@@ -1,0 +1,75 @@
+#pragma once
+// The map of one game: per-tile terrain, blocked flags and occupants, the list
+// of map objects in update and draw order, and the one-shot sprites.
+// Owns its tile images, its grids, its sprites and every object ever added to
+// it: objects stay valid (as remains) for the level's whole life, also after
+// they leave the list, and are released with the level.
+
+#include "frame/Types.h"
+#include "level/PathSearch.h"
+#include "sprites/Sprite.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+class Object;
+
+class Level {
+public:
+    // Reads "data/" + name; throws a C string when the level cannot be loaded.
+    explicit Level(std::string name);
+    ~Level();
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
+
+    void AddObject(Object* object);
+    void RemoveObject(Object* object);
+    Object* GetObject(Coordinates c) const;
+    void SetObject(Coordinates c, Object* object);
+    bool IsCoordinatesValid(Coordinates c) const;
+    bool IsTerrainUsed(Coordinates c) const;
+    void AddOneShotSprite(std::string name, Coordinates c);
+
+    void Update(unsigned int elapsed);
+    void Update(SDL_Event& event);
+    void DrawTerrain(SDL_Surface* target, Position camera);
+    void DrawObjects(SDL_Surface* target, Position camera);
+    void Draw(SDL_Surface* target, Position camera);
+    void UpdateConnections();
+
+    PathSearch& GetPathSearch() { return pathSearch; }
+    size_t Index(Coordinates c) const { return static_cast<size_t>(c.x) + static_cast<size_t>(c.y) * width; }
+
+    SDL_Surface* tilesImage = nullptr;
+    SDL_Surface* freeImage = nullptr;
+    SDL_Surface* usedImage = nullptr;
+    std::vector<int32_t> terrain;      // row-major, width x height
+    std::vector<uint8_t> terrainUsed;  // blocked flag per cell
+    std::vector<Object*> objectGrid;   // occupant per cell, not owning
+    std::vector<Object*> objects;      // update and draw order
+    std::vector<Sprite> oneShotSprites;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool changed = true;
+    int32_t oxygenCount = 0;
+    int32_t electronCount = 0;
+
+private:
+    void Load(const std::string& name);
+    bool IsVisible(Position where, uint32_t w, uint32_t h, SDL_Surface* target,
+                   Position camera) const;
+
+    std::vector<std::unique_ptr<Object>> owned;
+    std::unordered_set<Object*> ownedSet;
+    PathSearch pathSearch;
+    // Connection pass scratch, reused: a cell was visited in this pass when
+    // its stamp equals connectionPass.
+    std::vector<uint32_t> visitStamp;
+    uint32_t connectionPass = 0;
+    std::vector<Coordinates> connectionQueue;
+    std::vector<Object*> connectionGroup;
+};

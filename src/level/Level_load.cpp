@@ -1,0 +1,144 @@
+// Reading a level file: width, height, then one item per cell, row by row.
+#include "level/Level.h"
+
+#include "frame/Surface.h"
+#include "objects/Electron.h"
+#include "objects/Ground.h"
+#include "objects/MCU.h"
+#include "objects/Mine.h"
+#include "objects/Oxygen.h"
+#include "objects/Power.h"
+#include "objects/Track.h"
+
+#include <cctype>
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <new>
+#include <utility>
+
+namespace {
+
+// The most cells a level may have; larger grids are refused before allocating.
+constexpr uint64_t MAX_CELLS = 536870911;
+
+enum class CellKind { NUMBER, CODE, OUT_OF_RANGE };
+
+// A numeric item is an optional sign and at least one digit; whatever follows
+// the digits is ignored ("12ab" is 12).
+CellKind ReadCell(const std::string& item, int32_t& value)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (i < item.size() && (item[i] == '+' || item[i] == '-')) {
+        negative = item[i] == '-';
+        ++i;
+    }
+    if (i >= item.size() || !std::isdigit(static_cast<unsigned char>(item[i])))
+        return CellKind::CODE;
+    int64_t magnitude = 0;
+    for (; i < item.size() && std::isdigit(static_cast<unsigned char>(item[i])); ++i) {
+        magnitude = magnitude * 10 + (item[i] - '0');
+        if (magnitude > int64_t(INT32_MAX) + 1)
+            return CellKind::OUT_OF_RANGE;
+    }
+    int64_t signedValue = negative ? -magnitude : magnitude;
+    if (signedValue > INT32_MAX || signedValue < INT32_MIN)
+        return CellKind::OUT_OF_RANGE;
+    value = static_cast<int32_t>(signedValue);
+    return CellKind::NUMBER;
+}
+
+Object* CreateObject(const std::string& code, Coordinates c)
+{
+    if (code == "t")
+        return new Building::Track(c);
+    if (code == "p")
+        return new Building::Power(c);
+    if (code == "g")
+        return new Building::Ground(c);
+    if (code == "mc")
+        return new Building::MCU(c);
+    if (code == "mi")
+        return new Building::Mine(c);
+    if (code == "e")
+        return new Character::Electron(c);
+    if (code == "o")
+        return new Character::Oxygen(c);
+    return nullptr;
+}
+
+} // namespace
+
+void Level::Load(const std::string& name)
+{
+    std::ifstream file("data/" + name);
+    if (!file)
+        throw "Oopsie...";
+
+    bool failed = false;
+    uint32_t w = 0, h = 0;
+    if (!(file >> w) || !(file >> h))
+        failed = true;
+
+    if (!failed) {
+        uint64_t cells = uint64_t(w) * uint64_t(h);
+        if (cells > MAX_CELLS)
+            throw "Level too large: more than 536870911 cells";
+        try {
+            terrain.assign(cells, 0);
+            terrainUsed.assign(cells, 0);
+            objectGrid.assign(cells, nullptr);
+        } catch (const std::bad_alloc&) {
+            terrain.clear();
+            terrainUsed.clear();
+            objectGrid.clear();
+            throw "Level too large: out of memory for its grids";
+        }
+        width = w;
+        height = h;
+    }
+
+    std::deque<std::pair<std::string, Coordinates>> pending;
+    for (uint32_t y = 0; y < height && !failed; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            std::string item;
+            if (!(file >> item)) {
+                failed = true;
+                break;
+            }
+            size_t index = x + size_t(y) * width;
+            int32_t value = 0;
+            switch (ReadCell(item, value)) {
+            case CellKind::NUMBER:
+                terrain[index] = value;
+                terrainUsed[index] = value != 0;
+                break;
+            case CellKind::CODE:
+                pending.emplace_back(item, Coordinates{int32_t(x), int32_t(y)});
+                terrain[index] = 0;
+                terrainUsed[index] = 0;
+                break;
+            case CellKind::OUT_OF_RANGE:
+                throw "Level cell value outside the 32-bit range";
+            }
+        }
+    }
+    if (failed)
+        throw "Oopsie2...";
+    file.close();
+
+    for (const auto& entry : pending) {
+        printf("Creating obj: \"%s\"\n", entry.first.c_str());
+        if (Object* object = CreateObject(entry.first, entry.second)) {
+            printf("Adding obj~!\n");
+            AddObject(object);
+        }
+    }
+
+    tilesImage = LoadIMG("tiles.png");
+    if (!tilesImage)
+        throw "Oopsie3...";
+    usedImage = LoadIMG("used.png");
+    freeImage = LoadIMG("free.png");
+}

@@ -1,0 +1,25 @@
+#include "objects/Building.h"
+
+namespace Building {
+
+Building::Building(Type type, Coordinates tile, CoordinatesSize extent, std::string spriteName,
+                   int32_t life)
+    : Object(Object::BUILDING, Position{tile.x * TILE_SIZE, tile.y * TILE_SIZE},
+             Size{static_cast<uint32_t>(extent.w) * TILE_SIZE,
+                  static_cast<uint32_t>(extent.h) * TILE_SIZE},
+             spriteName, life),
+      buildingType(type)
+{
+    deathSound = "building_destroyed.ogg";
+}
+
+void Building::Draw(SDL_Surface* target, Position camera)
+{
+    Object::Draw(target, camera);
+    if (grounded)
+        Sprite("grounded", position, 0).Draw(target, camera);
+    if (powered)
+        Sprite("powered", position, 0).Draw(target, camera);
+}
+
+} // namespace Building

@@ -1,0 +1,23 @@
+#pragma once
+// Base of the immobile map objects. Records the kind and the two connection
+// flags that the level's connection pass writes, and draws a marker per flag.
+
+#include "objects/Object.h"
+
+namespace Building {
+
+class Building : public Object {
+public:
+    enum Type : int32_t { TRACK = 0, GROUND = 1, POWER = 2, MINE = 3, MCU = 4 };
+
+    Building(Type type, Coordinates tile, CoordinatesSize extent, std::string spriteName,
+             int32_t life);
+
+    void Draw(SDL_Surface* target, Position camera) override;
+
+    Type buildingType;
+    bool grounded = false;
+    bool powered = false;
+};
+
+} // namespace Building

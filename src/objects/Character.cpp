@@ -1,0 +1,221 @@
+#include "objects/Character.h"
+
+#include "frame/Audio.h"
+#include "frame/MainLoop.h"
+#include "level/Level.h"
+#include "level/PathSearch.h"
+#include "objects/Building.h"
+#include "play/Game.h"
+
+namespace Character {
+
+Character::Character(Type characterType, Abilities abilities, Coordinates tile,
+                     std::string spriteName, int32_t life)
+    : Object(Object::CHARACTER, Position{tile.x * TILE_SIZE, tile.y * TILE_SIZE},
+             Size{TILE_SIZE, TILE_SIZE}, spriteName, life),
+      characterType(characterType), abilities(abilities)
+{
+}
+
+Character::~Character() = default;
+
+void Character::Attack(Object* target)
+{
+    if (!abilities.canAttack || target == this)
+        return;
+    attackTarget = target;
+    gatherTarget = nullptr;
+}
+
+void Character::Gather(Object* target)
+{
+    if (!abilities.canGather)
+        return;
+    if (target->type != Object::BUILDING ||
+        static_cast<Building::Building*>(target)->buildingType != Building::Building::MINE)
+        return;
+    attackTarget = nullptr;
+    gatherTarget = target;
+}
+
+Coordinates Character::RestartPath()
+{
+    Coordinates start{position.x / TILE_SIZE, position.y / TILE_SIZE};
+    if (path.empty())
+        return start;
+    Coordinates front = path.front();
+    path.clear();
+    if (position.x % TILE_SIZE != 0 || position.y % TILE_SIZE != 0) {
+        path.push_back(front);
+        start = front;
+    }
+    return start;
+}
+
+void Character::GoTo(Coordinates tile, bool keepTargets)
+{
+    if (!keepTargets) {
+        attackTarget = nullptr;
+        gatherTarget = nullptr;
+    }
+    Level* level = game->GetLevel();
+    Coordinates start = RestartPath();
+    if (level->IsTerrainUsed(tile) && !level->GetObject(tile))
+        return;
+    level->GetPathSearch().Find(this, start, &tile, 1, path);
+}
+
+void Character::PlanToward(const Object* target)
+{
+    Level* level = game->GetLevel();
+    Coordinates top{target->position.x / TILE_SIZE, target->position.y / TILE_SIZE};
+    int32_t columns = static_cast<int32_t>(target->size.w / TILE_SIZE);
+    int32_t rows = static_cast<int32_t>(target->size.h / TILE_SIZE);
+
+    // A step in progress is kept by the first call already, so the first tile
+    // decides; otherwise every call starts from the same tile on the same map,
+    // and one search answers for all of the target's tiles.
+    if (rows <= 0 || columns <= 0) {
+        attackTarget = nullptr;
+        gatherTarget = nullptr;
+        return;
+    }
+    bool between = position.x % TILE_SIZE != 0 || position.y % TILE_SIZE != 0;
+    if (between && !path.empty()) {
+        GoTo(top, true);
+        return;
+    }
+    Coordinates start = RestartPath();
+    Coordinates tiles[PathSearch::MAX_TARGETS];
+    int count = 0;
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            Coordinates tile{top.x + c, top.y + r};
+            if (level->IsTerrainUsed(tile) && !level->GetObject(tile))
+                continue; // GoTo plans nothing toward such a tile
+            if (count == PathSearch::MAX_TARGETS) {
+                level->GetPathSearch().Find(this, start, tiles, count, path);
+                if (!path.empty())
+                    return;
+                count = 0;
+            }
+            tiles[count++] = tile;
+        }
+    }
+    if (count > 0)
+        level->GetPathSearch().Find(this, start, tiles, count, path);
+    if (path.empty()) {
+        attackTarget = nullptr;
+        gatherTarget = nullptr;
+    }
+}
+
+bool Character::InReach(const Object* target) const
+{
+    int32_t ux = position.x / TILE_SIZE, uy = position.y / TILE_SIZE;
+    int32_t tx = target->position.x / TILE_SIZE, ty = target->position.y / TILE_SIZE;
+    int32_t tw = static_cast<int32_t>(target->size.w / TILE_SIZE);
+    int32_t th = static_cast<int32_t>(target->size.h / TILE_SIZE);
+    return tx - 1 <= ux && ux <= tx + tw + 1 && ty - 1 <= uy && uy <= ty + th + 1;
+}
+
+void Character::Update(unsigned int elapsed)
+{
+    if (life <= 0)
+        return;
+    sprite.Update(elapsed);
+
+    if (attackTarget) {
+        if (InReach(attackTarget)) {
+            uint32_t interval = 1000 / attackRate;
+            attackTimer += elapsed;
+            while (attackTimer >= interval) {
+                attackTimer -= interval;
+                UpdateAttack();
+            }
+        } else {
+            PlanToward(attackTarget);
+        }
+    } else if (gatherTarget) {
+        if (InReach(gatherTarget)) {
+            gatherTimer += elapsed;
+            while (gatherTimer >= gatherInterval) {
+                gatherTimer -= gatherInterval;
+                UpdateGather();
+            }
+        } else {
+            PlanToward(gatherTarget);
+        }
+    } else {
+        attackTimer = 0;
+        gatherTimer = 0;
+    }
+
+    uint32_t interval = 1000 / speed;
+    moveTimer += elapsed;
+    while (moveTimer >= interval) {
+        if (path.empty()) {
+            moveTimer = 0;
+            break;
+        }
+        moveTimer -= interval;
+        UpdateMovement();
+    }
+}
+
+void Character::UpdateMovement()
+{
+    if (path.empty())
+        return;
+    Position goal{path.front().x * TILE_SIZE, path.front().y * TILE_SIZE};
+    if (position.x == goal.x && position.y == goal.y) {
+        path.pop_front();
+        return;
+    }
+    Position next = position;
+    if (next.x != goal.x)
+        next.x += next.x < goal.x ? 1 : -1;
+    else
+        next.y += next.y < goal.y ? 1 : -1;
+
+    Level* level = game->GetLevel();
+    Coordinates a{next.x / TILE_SIZE, next.y / TILE_SIZE};
+    Coordinates b{(next.x + static_cast<int32_t>(size.w) - 1) / TILE_SIZE,
+                  (next.y + static_cast<int32_t>(size.h) - 1) / TILE_SIZE};
+    for (Coordinates c : {a, b}) {
+        if (level->IsTerrainUsed(c)) {
+            Object* other = level->GetObject(c);
+            if (other && other != this)
+                return; // wait: the same step is tried at the next tick
+        }
+    }
+    Coordinates oldA{position.x / TILE_SIZE, position.y / TILE_SIZE};
+    Coordinates oldB{(position.x + static_cast<int32_t>(size.w) - 1) / TILE_SIZE,
+                     (position.y + static_cast<int32_t>(size.h) - 1) / TILE_SIZE};
+    level->SetObject(oldA, nullptr);
+    level->SetObject(oldB, nullptr);
+    level->SetObject(a, this);
+    level->SetObject(b, this);
+    position = next;
+}
+
+void Character::UpdateAttack()
+{
+    if (!attackTarget)
+        return;
+    attackTarget->DealDamage(attackDamage);
+    PlaySound(attackSound);
+    if (attackTarget->life <= 0)
+        attackTarget = nullptr;
+}
+
+void Character::UpdateGather()
+{
+    if (!gatherTarget)
+        return;
+    game->AddCopper(gatherAmount);
+    game->GetLevel()->AddOneShotSprite(
+        "spark", Coordinates{gatherTarget->position.x / TILE_SIZE, gatherTarget->position.y / TILE_SIZE});
+}
+
+} // namespace Character

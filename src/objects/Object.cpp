@@ -1,0 +1,81 @@
+#include "objects/Object.h"
+
+#include "frame/Audio.h"
+#include "frame/MainLoop.h"
+#include "level/Level.h"
+#include "play/Game.h"
+#include "sprites/SpriteInfo.h"
+
+namespace {
+
+Level* CurrentLevel() { return game ? game->GetLevel() : nullptr; }
+
+} // namespace
+
+Object::Object(Type type, Position position, Size size, std::string spriteName, int32_t life)
+    : type(type), position(position), size(size), sprite(spriteName, position, 0),
+      spriteName(spriteName), life(life), maxLife(life)
+{
+}
+
+Object::~Object() = default;
+
+void Object::Update(unsigned int) {}
+
+void Object::Update(SDL_Event&) {}
+
+void Object::UpdateOnLevelChange() {}
+
+void Object::Draw(SDL_Surface* target, Position camera)
+{
+    sprite.SetPosition(position);
+    sprite.Draw(target, camera);
+    if (life > 0 && life < maxLife) {
+        Sprite bar("hp_bar", position, static_cast<unsigned int>(life * 4 / maxLife));
+        bar.Draw(target, camera);
+    }
+}
+
+void Object::SetLife(int value, bool keepSprite)
+{
+    life = value;
+    if (life > 0)
+        return;
+    if (Level* level = CurrentLevel()) {
+        Coordinates top{position.x / TILE_SIZE, position.y / TILE_SIZE};
+        int32_t rows = static_cast<int32_t>(size.h / TILE_SIZE);
+        int32_t columns = static_cast<int32_t>(size.w / TILE_SIZE);
+        for (int32_t i = 0; i < rows; ++i) {
+            for (int32_t j = 0; j < columns; ++j) {
+                Coordinates tile{top.x + j, top.y + i};
+                if (level->GetObject(tile) == this)
+                    level->SetObject(tile, this);
+            }
+        }
+    }
+    if (!keepSprite) {
+        std::string dead = spriteName + "_dead";
+        sprite = Sprite(SpriteInfo::Exist(dead) ? dead : std::string("global_dead"), position, 0);
+    }
+}
+
+void Object::DealDamage(int damage)
+{
+    if (life <= 0)
+        return;
+    if (life > damage) {
+        SetLife(life - damage, false);
+    } else {
+        PlaySound(deathSound);
+        SetLife(0, false);
+    }
+    Level* level = CurrentLevel();
+    if (!level)
+        return;
+    Coordinates top{position.x / TILE_SIZE, position.y / TILE_SIZE};
+    int32_t rows = static_cast<int32_t>(size.h / TILE_SIZE);
+    int32_t columns = static_cast<int32_t>(size.w / TILE_SIZE);
+    for (int32_t i = 0; i < rows; ++i)
+        for (int32_t j = 0; j < columns; ++j)
+            level->AddOneShotSprite("spark", Coordinates{top.x + j, top.y + i});
+}

@@ -1,0 +1,51 @@
+#include "objects/Track.h"
+
+#include "frame/MainLoop.h"
+#include "level/Level.h"
+#include "play/Game.h"
+
+namespace Building {
+
+Track::Track(Coordinates tile) : Building(TRACK, tile, CoordinatesSize{1, 1}, "track2", 4) {}
+
+void Track::Update(unsigned int)
+{
+    if (life <= 0 || !grounded || !powered)
+        return;
+    SetLife(0, true);
+    unsigned int shape = sprite.GetFrame();
+    sprite = Sprite("track2_dead", position, 0);
+    sprite.SetFrame(shape);
+}
+
+void Track::UpdateOnLevelChange()
+{
+    if (life <= 0 || !game)
+        return;
+    Level* level = game->GetLevel();
+    Coordinates tile{position.x / TILE_SIZE, position.y / TILE_SIZE};
+    auto living = [&](Coordinates c) -> Building* {
+        Object* o = level->GetObject(c);
+        if (!o || o->life <= 0 || o->type != Object::BUILDING)
+            return nullptr;
+        return static_cast<Building*>(o);
+    };
+    // Grounds and power stations link only from below, as the connection
+    // pass reaches them.
+    auto sideLink = [&](Coordinates c) {
+        Building* b = living(c);
+        return b && b->buildingType != GROUND && b->buildingType != POWER;
+    };
+    unsigned int mask = 0;
+    if (sideLink({tile.x - 1, tile.y}))
+        mask |= 1;
+    if (sideLink({tile.x + 1, tile.y}))
+        mask |= 2;
+    if (sideLink({tile.x, tile.y - 1}))
+        mask |= 4;
+    if (living({tile.x, tile.y + 1}))
+        mask |= 8;
+    sprite.SetFrame(mask);
+}
+
+} // namespace Building

@@ -1,0 +1,84 @@
+#include "play/Button.h"
+
+#include "frame/Audio.h"
+#include "frame/Surface.h"
+
+Button::Button(Position position, Size size, Position offset, std::string name, bool toggle)
+    : sprite("button", position, 0), position(position), size(size), offset(offset),
+      toggle(toggle)
+{
+    icon = LoadIMG(name + "_icon.png");
+}
+
+Button::~Button() { SDL_FreeSurface(icon); }
+
+void Button::Switch(bool on)
+{
+    active = on;
+    sprite.SetFrame(on ? 1 : 0);
+}
+
+void Button::Update(SDL_Event& event)
+{
+    if (!enabled)
+        return;
+    if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT)
+        return;
+    int64_t x = int64_t(event.button.x) - offset.x;
+    int64_t y = int64_t(event.button.y) - offset.y;
+    if (x < position.x || x >= int64_t(position.x) + size.w || y < position.y ||
+        y >= int64_t(position.y) + size.h)
+        return;
+    if (toggle) {
+        Switch(!active);
+        SendEvent();
+    } else if (!active) {
+        Switch(true);
+        SendEvent();
+    }
+}
+
+void Button::Activate(bool notify)
+{
+    if (active)
+        return;
+    Switch(true);
+    if (notify)
+        SendEvent();
+}
+
+void Button::Deactivate(bool notify)
+{
+    if (!active)
+        return;
+    Switch(false);
+    if (notify)
+        SendEvent();
+}
+
+void Button::SetEnabled(bool value)
+{
+    if (active && enabled && !value) {
+        Switch(false);
+        SendEvent();
+    }
+    enabled = value;
+}
+
+void Button::SendEvent()
+{
+    SDL_Event event;
+    event.user.type = SDL_USEREVENT;
+    event.user.code = active ? 1 : 0;
+    event.user.data1 = this;
+    event.user.data2 = nullptr;
+    SDL_PushEvent(&event);
+    PlaySound("click.ogg");
+}
+
+void Button::Draw(SDL_Surface* surface)
+{
+    sprite.Draw(surface, Position{0, 0});
+    if (enabled)
+        DrawSurface(icon, surface, Position{position.x + 3, position.y + 3});
+}

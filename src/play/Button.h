@@ -1,0 +1,38 @@
+#pragma once
+// A HUD button: a two-frame picture with an icon on top. It reacts to left
+// clicks, can be switched on and off by the screen and disabled, and reports
+// every change of state as an SDL user event (code: new state, data1: the
+// button) with a click sound. Owns its icon.
+
+#include "frame/Types.h"
+#include "sprites/Sprite.h"
+
+#include <SDL.h>
+#include <string>
+
+class Button {
+public:
+    Button(Position position, Size size, Position offset, std::string name, bool toggle);
+    ~Button();
+    Button(const Button&) = delete;
+    Button& operator=(const Button&) = delete;
+
+    void Update(SDL_Event& event);
+    void Activate(bool notify);
+    void Deactivate(bool notify);
+    void SetEnabled(bool value);
+    void SendEvent();
+    void Draw(SDL_Surface* surface);
+
+    Sprite sprite;
+    SDL_Surface* icon = nullptr;
+    Position position;
+    Size size;
+    Position offset; // where the HUD lies in the window
+    bool active = false;
+    bool toggle = false;
+    bool enabled = true;
+
+private:
+    void Switch(bool on);
+};

@@ -1,0 +1,165 @@
+#include "play/Game.h"
+
+#include "frame/Audio.h"
+#include "frame/MainLoop.h"
+#include "frame/Surface.h"
+#include "level/Level.h"
+#include "objects/Electron.h"
+#include "objects/MCU.h"
+#include "screens/GameOver.h"
+
+#include <cstdio>
+
+const uint32_t Game::buildCosts[5] = {0, 2, 20, 10, 10};
+
+namespace {
+
+constexpr Size BUTTON_SIZE{40, 40};
+
+} // namespace
+
+Game::Game(std::string levelName)
+    : moveButton({15, 101}, BUTTON_SIZE, {0, 0}, "move", false),
+      attackButton({80, 101}, BUTTON_SIZE, {0, 0}, "attack", false),
+      gatherButton({145, 101}, BUTTON_SIZE, {0, 0}, "gather", false),
+      trackButton({15, 189}, BUTTON_SIZE, {0, 0}, "track", true),
+      powerButton({15, 237}, BUTTON_SIZE, {0, 0}, "power", true),
+      groundButton({15, 285}, BUTTON_SIZE, {0, 0}, "ground", true),
+      electronButton({15, 381}, BUTTON_SIZE, {0, 0}, "electron", false)
+{
+    commandMode = COMMAND_MOVE;
+    mouse = {0, 0};
+    copper = 10;
+    maxCopper = 100;
+    selected = nullptr;
+    outcomeTimer = 0;
+    buildMode = BUILD_NONE;
+    try {
+        level = new Level(levelName);
+        hud = LoadIMG("hud.png");
+        if (!hud)
+            throw std::string("Missing image: data/hud.png");
+        hudView = CreateSurface(hud->w, hud->h);
+        copperGauge = {{255, 140, 0, 0}, {140, 180}, {40, 400}};
+        lifeGauge = {{255, 0, 0, 0}, {6, 6}, {90, 8}};
+        int screenWidth = 0, screenHeight = 0;
+        GetScreenSize(&screenWidth, &screenHeight);
+        mapView = CreateSurface(screenWidth - hud->w, screenHeight);
+        moveButton.Activate(false);
+        for (Button* b : {&moveButton, &attackButton, &gatherButton, &trackButton, &powerButton,
+                          &groundButton, &electronButton})
+            b->offset = Position{mapView->w, 0};
+        selectionImage = LoadIMG("selection2.png");
+        portraitPosition = {130, 6};
+        buildFreeImage = LoadIMG("selection_build_free.png");
+        buildUsedImage = LoadIMG("selection_build_used.png");
+    } catch (...) {
+        Release();
+        throw;
+    }
+    SetMusic("music_game.mp3", 50);
+}
+
+Game::~Game()
+{
+    Release();
+    if (game == this)
+        game = nullptr;
+}
+
+void Game::Release()
+{
+    delete level;
+    level = nullptr;
+    selected = nullptr;
+    for (SDL_Surface** s : {&hud, &mapView, &hudView, &selectionImage, &buildFreeImage, &buildUsedImage}) {
+        SDL_FreeSurface(*s);
+        *s = nullptr;
+    }
+}
+
+void Game::AddCopper(unsigned int amount)
+{
+    copper += amount;
+    if (copper > maxCopper)
+        copper = maxCopper;
+}
+
+void Game::Update(unsigned int elapsed)
+{
+    if (selected && selected->life <= 0)
+        selected = nullptr;
+
+    Uint8* keys = SDL_GetKeyState(nullptr);
+    const int32_t step = static_cast<int32_t>(elapsed * 80u / 100u);
+    if (keys[SDLK_LEFT])
+        camera.x -= step;
+    if (keys[SDLK_RIGHT])
+        camera.x += step;
+    if (keys[SDLK_UP])
+        camera.y -= step;
+    if (keys[SDLK_DOWN])
+        camera.y += step;
+    // The upper clamp comes last: a level smaller than the view ends up
+    // against the view's right or bottom edge.
+    if (camera.x < 0)
+        camera.x = 0;
+    if (camera.y < 0)
+        camera.y = 0;
+    const int64_t levelWidth = int64_t(level->width) * TILE_SIZE;
+    const int64_t levelHeight = int64_t(level->height) * TILE_SIZE;
+    if (camera.x + int64_t(mapView->w) > levelWidth)
+        camera.x = static_cast<int32_t>(levelWidth - mapView->w);
+    if (camera.y + int64_t(mapView->h) > levelHeight)
+        camera.y = static_cast<int32_t>(levelHeight - mapView->h);
+
+    level->Update(elapsed);
+
+    outcomeTimer += elapsed;
+    if (level->oxygenCount > 0 && level->electronCount > 0) {
+        outcomeTimer = 0;
+    } else if (outcomeTimer > 2000) {
+        SetState(new GameOver(level->oxygenCount == 0), false);
+        return; // this screen is gone
+    }
+
+    trackButton.SetEnabled(copper >= buildCosts[BUILD_TRACK]);
+    powerButton.SetEnabled(copper >= buildCosts[BUILD_POWER]);
+    groundButton.SetEnabled(copper >= buildCosts[BUILD_GROUND]);
+    auto* mcu = dynamic_cast<Building::MCU*>(selected);
+    electronButton.SetEnabled(mcu && mcu->powered && mcu->grounded &&
+                              copper >= buildCosts[BUILD_ELECTRON]);
+
+    if (buildMode == BUILD_ELECTRON)
+        BuildElectron();
+}
+
+// Looks for a free tile in the ring around the selected MCU, rows outer and
+// columns inner, the MCU's own tiles included (they are never free).
+void Game::BuildElectron()
+{
+    auto* mcu = dynamic_cast<Building::MCU*>(selected);
+    if (mcu && copper >= buildCosts[BUILD_ELECTRON]) {
+        printf("Building electron...\n");
+        const int32_t x0 = mcu->position.x / TILE_SIZE, y0 = mcu->position.y / TILE_SIZE;
+        const int32_t w = static_cast<int32_t>(mcu->size.w / TILE_SIZE);
+        bool built = false;
+        for (int32_t dy = -1; dy <= w && !built; ++dy) {
+            for (int32_t dx = -1; dx <= w; ++dx) {
+                Coordinates tile{x0 + dx, y0 + dy};
+                printf("Checking coords: %dx%d\n", tile.x, tile.y);
+                Object* o = level->GetObject(tile);
+                bool used = level->IsTerrainUsed(tile);
+                bool free = !used || (o && o->life <= 0);
+                printf("  %d %d\n", o ? 1 : 0, free ? 1 : 0);
+                if (free) {
+                    level->AddObject(new Character::Electron(tile));
+                    copper -= buildCosts[BUILD_ELECTRON];
+                    built = true;
+                    break;
+                }
+            }
+        }
+    }
+    electronButton.Deactivate(true);
+}

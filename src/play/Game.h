@@ -1,0 +1,78 @@
+#pragma once
+// The playing screen: the map view on the left, the HUD on the right.
+// Owns its level (and with it every map object), its HUD surfaces and its
+// seven buttons; the player's copper account lives here.
+
+#include "frame/State.h"
+#include "frame/Types.h"
+#include "play/Button.h"
+#include "play/Gauge.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <string>
+
+class Level;
+class Object;
+
+class Game : public State {
+public:
+    enum CommandMode : int32_t { COMMAND_MOVE = 0, COMMAND_ATTACK = 1, COMMAND_GATHER = 2 };
+    enum BuildMode : int32_t {
+        BUILD_NONE = 0,
+        BUILD_TRACK = 1,
+        BUILD_POWER = 2,
+        BUILD_GROUND = 3,
+        BUILD_ELECTRON = 4
+    };
+    static const uint32_t buildCosts[5];
+
+    // Throws a C string when the level cannot be loaded and a std::string
+    // when "hud.png" is missing (the layout is taken from it).
+    explicit Game(std::string levelName = "level1");
+    ~Game() override;
+
+    Level* GetLevel() { return level; }
+    void AddCopper(unsigned int amount);
+
+    void Update(unsigned int elapsed) override;
+    void Update(SDL_Event& event) override;
+    void Draw(SDL_Surface* target) override;
+
+    Level* level = nullptr; // owned
+    Position camera;
+    SDL_Surface* hud = nullptr; // owned
+    Gauge copperGauge;
+    Gauge lifeGauge;
+    Button moveButton;
+    Button attackButton;
+    Button gatherButton;
+    int32_t commandMode = COMMAND_MOVE;
+    Button trackButton;
+    Button powerButton;
+    Button groundButton;
+    Button electronButton;
+    SDL_Surface* mapView = nullptr;        // owned
+    SDL_Surface* hudView = nullptr;        // owned
+    SDL_Surface* selectionImage = nullptr; // owned
+    Position mouse;                        // map pixel under the pointer at its last motion
+    uint32_t copper = 10;
+    uint32_t maxCopper = 100;
+    Object* selected = nullptr; // not owned; may be remains
+    Position portraitPosition;
+    uint32_t outcomeTimer = 0;
+    int32_t buildMode = BUILD_NONE;
+    SDL_Surface* buildFreeImage = nullptr; // owned
+    SDL_Surface* buildUsedImage = nullptr; // owned
+
+private:
+    void Release();
+    void ClickMap(const SDL_MouseButtonEvent& click);
+    void Place(Coordinates tile);
+    void Order(Coordinates tile);
+    void HandleNotification(const SDL_UserEvent& note);
+    void BuildElectron();
+    bool IsBuildable(Coordinates tile) const;
+    void DrawMapView();
+    void DrawHud();
+};

@@ -1,0 +1,23 @@
+#pragma once
+// The story before play: a tall text picture rising from the bottom of a black
+// window; when it has left the top, or at any key or button, play begins.
+// Owns its picture; without one, play begins at the first update.
+
+#include "frame/State.h"
+
+#include <cstdint>
+
+class GameIntro : public State {
+public:
+    GameIntro();
+    ~GameIntro() override;
+    void Update(unsigned int elapsed) override;
+    void Update(SDL_Event& event) override;
+    void Draw(SDL_Surface* target) override;
+    // Starts the game; this screen is gone afterwards.
+    void Finish();
+
+    SDL_Surface* textImage = nullptr;
+    int32_t scroll = 0;
+    uint32_t timer = 0;
+};
