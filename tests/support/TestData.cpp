@@ -1,0 +1,211 @@
+#include "support/TestData.h"
+
+#include "frame/Audio.h"
+#include "sprites/SpriteInfo.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace test {
+
+namespace {
+
+void Check(bool ok, const std::string& what)
+{
+    if (!ok)
+        throw std::runtime_error(what);
+}
+
+void RemoveTree(const std::string& path)
+{
+    std::string command = "rm -rf '" + path + "'";
+    if (std::system(command.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", path.c_str());
+}
+
+SDL_Surface* MakeSurface(int w, int h)
+{
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 32, 0x00FF0000, 0x0000FF00, 0x000000FF, 0);
+}
+
+} // namespace
+
+TempDataDir::TempDataDir()
+{
+    char cwd[4096];
+    Check(getcwd(cwd, sizeof cwd) != nullptr, "getcwd");
+    previous = cwd;
+    char pattern[] = "/tmp/tarvelin-test-XXXXXX";
+    Check(mkdtemp(pattern) != nullptr, "mkdtemp");
+    root = pattern;
+    Check(mkdir((root + "/data").c_str(), 0755) == 0, "mkdir data");
+    Check(chdir(root.c_str()) == 0, "chdir");
+}
+
+TempDataDir::~TempDataDir()
+{
+    SpriteInfo::Clear();
+    ReleaseAudio();
+    if (chdir(previous.c_str()) != 0)
+        fprintf(stderr, "could not return to %s\n", previous.c_str());
+    RemoveTree(root);
+}
+
+void TempDataDir::WriteFile(const std::string& name, const std::string& content) const
+{
+    std::ofstream out(root + "/data/" + name, std::ios::binary);
+    out << content;
+    Check(static_cast<bool>(out), "write " + name);
+}
+
+void TempDataDir::Remove(const std::string& name) const { unlink((root + "/data/" + name).c_str()); }
+
+void TempDataDir::WriteImage(const std::string& name, int w, int h, Uint32 rgb) const
+{
+    SDL_Surface* s = MakeSurface(w, h);
+    Check(s != nullptr, "surface");
+    SDL_FillRect(s, nullptr, rgb);
+    int result = SDL_SaveBMP(s, (root + "/data/" + name).c_str());
+    SDL_FreeSurface(s);
+    Check(result == 0, "save " + name);
+}
+
+void TempDataDir::WriteSprite(const std::string& name, int w, int h, int frames, int frameTime,
+                              bool loop) const
+{
+    int count = frames > 0 ? frames : 1;
+    SDL_Surface* s = MakeSurface(w * count, h);
+    Check(s != nullptr, "surface");
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r = {static_cast<Sint16>(i * w), 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
+        // Distinct, recognisable colours per frame: frame i is 0x10*(i+1) in red.
+        SDL_FillRect(s, &r, SDL_MapRGB(s->format, static_cast<Uint8>(0x10 * (i + 1)), 0x40, 0x80));
+    }
+    int result = SDL_SaveBMP(s, (root + "/data/" + name + ".png").c_str());
+    SDL_FreeSurface(s);
+    Check(result == 0, "save " + name);
+    std::ostringstream spr;
+    spr << w << " " << h << " " << frameTime << " " << (loop ? 1 : 0) << "\n";
+    for (int i = 0; i < frames; ++i)
+        spr << i * w << " 0\n";
+    WriteFile(name + ".spr", spr.str());
+}
+
+void TempDataDir::WriteSound(const std::string& name) const
+{
+    // 100 samples of 16-bit mono silence at 22050 Hz.
+    const uint32_t samples = 100, dataBytes = samples * 2;
+    std::string wav;
+    auto u32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+    };
+    auto u16 = [&](uint16_t v) {
+        wav.push_back(static_cast<char>(v & 0xFF));
+        wav.push_back(static_cast<char>(v >> 8));
+    };
+    wav += "RIFF";
+    u32(36 + dataBytes);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(22050 * 2);
+    u16(2);
+    u16(16);
+    wav += "data";
+    u32(dataBytes);
+    wav.append(dataBytes, '\0');
+    WriteFile(name, wav);
+}
+
+void TempDataDir::WriteGameAssets(const std::string& level1) const
+{
+    WriteImage("tiles.png", 256, 64, 0x205020);
+    WriteImage("used.png", 32, 32, 0xFF0000);
+    WriteImage("free.png", 32, 32, 0x00FF00);
+    WriteImage("hud.png", 200, 600, 0x303030);
+    WriteImage("selection2.png", 96, 96, 0xFFFF00);
+    WriteImage("selection_build_free.png", 96, 96, 0x00FF00);
+    WriteImage("selection_build_used.png", 96, 96, 0xFF0000);
+    for (const char* b : {"move", "attack", "gather", "track", "power", "ground", "electron"})
+        WriteImage(std::string(b) + "_icon.png", 34, 34, 0x0000FF);
+    WriteImage("qeld_small.png", 800, 600, 0x112233);
+    WriteImage("menu_bg.png", 800, 600, 0x223344);
+    WriteImage("menu_play.png", 380, 100, 0x00AA00);
+    WriteImage("menu_exit.png", 380, 100, 0xAA0000);
+    WriteImage("gameintro_text.png", 800, 400, 0xCCCCCC);
+    WriteImage("gameover_win.png", 800, 600, 0x00CC00);
+    WriteImage("gameover_lose.png", 800, 600, 0xCC0000);
+    WriteSprite("button", 40, 40, 2);
+    WriteSprite("track2", 32, 32, 16);
+    WriteSprite("track2_dead", 32, 32, 16);
+    WriteSprite("ground", 32, 32, 1);
+    WriteSprite("power2", 32, 64, 1);
+    WriteSprite("mine", 64, 64, 1);
+    WriteSprite("mcu", 64, 64, 1);
+    WriteSprite("electron", 32, 32, 4, 100, true);
+    WriteSprite("oxygen", 32, 32, 4, 100, true);
+    WriteSprite("grounded", 32, 32, 1);
+    WriteSprite("powered", 32, 32, 1);
+    WriteSprite("hp_bar", 32, 4, 4);
+    WriteSprite("spark", 32, 32, 4, 50, false);
+    WriteSprite("global_dead", 32, 32, 1);
+    WriteSprite("cursor_goto", 32, 32, 4, 50, false);
+    WriteSprite("cursor_attack", 32, 32, 4, 50, false);
+    WriteSprite("cursor_gather", 32, 32, 4, 50, false);
+    for (const char* s : {"click.ogg", "electron_attack.ogg", "oxygen_attack.ogg", "building_destroyed.ogg"})
+        WriteSound(s);
+    if (!level1.empty())
+        WriteFile("level1", level1);
+}
+
+void StdoutCapture::Start()
+{
+    fflush(stdout);
+    char pattern[] = "/tmp/tarvelin-stdout-XXXXXX";
+    int fd = mkstemp(pattern);
+    Check(fd >= 0, "mkstemp");
+    file = pattern;
+    saved = dup(STDOUT_FILENO);
+    dup2(fd, STDOUT_FILENO);
+    close(fd);
+}
+
+std::string StdoutCapture::Stop()
+{
+    fflush(stdout);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    saved = -1;
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    unlink(file.c_str());
+    return text.str();
+}
+
+Uint32 PixelAt(SDL_Surface* surface, int x, int y)
+{
+    Uint8 r = 0, g = 0, b = 0;
+    if (SDL_MUSTLOCK(surface))
+        SDL_LockSurface(surface);
+    const Uint8* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    Uint32 pixel = 0;
+    const int bpp = surface->format->BytesPerPixel;
+    std::memcpy(&pixel, row + x * bpp, bpp);
+    if (SDL_MUSTLOCK(surface))
+        SDL_UnlockSurface(surface);
+    SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+    return (Uint32(r) << 16) | (Uint32(g) << 8) | b;
+}
+
+} // namespace test
