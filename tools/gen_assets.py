@@ -10,6 +10,8 @@ and lame. A rerun writes byte-identical files.
 import os
 import sys
 
+sys.dont_write_bytecode = True  # keep the tree clean of __pycache__
+
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from assets import audio, level, screens, sprites, tiles  # noqa: E402

@@ -83,10 +83,11 @@ def hud():
     _heading(c, 8, 192, 86, "COMMANDS")
     for bx, name, key in zip(COMMAND_X, ("MOVE", "ATTACK", "GATHER"), "MAG"):
         _well(c, bx, COMMAND_Y, 40, 40, (20, 36, 30))
-        c.text(bx + 20, COMMAND_Y + 48, name, 7, LABEL_DIM, anchor="mm")
-        c.rrect(bx + 14, COMMAND_Y + 54, bx + 26, COMMAND_Y + 65, 2, fill=(32, 54, 44),
+        c.text(bx + 20, COMMAND_Y + 50, name, 7, LABEL_DIM, anchor="mm")
+        # Keycap beside the button's top-right corner.
+        c.rrect(bx + 42, COMMAND_Y + 1, bx + 53, COMMAND_Y + 12, 2, fill=(32, 54, 44),
                 outline=PANEL_LINE, width=1)
-        c.text(bx + 20, COMMAND_Y + 59.5, key, 7, LABEL, anchor="mm")
+        c.text(bx + 47.5, COMMAND_Y + 6.5, key, 7, LABEL, anchor="mm")
 
     _heading(c, 8, 130, 176, "BUILD")
     for name, by in BUILD_Y.items():
@@ -158,7 +159,7 @@ def circuit_backdrop(w, h, seed, dim=0.0):
     c = Canvas(w, h, s=2)
     c.rect(0, 0, w, h, fill=BOARD_DARK)
     g = rng(seed)
-    for _ in range(int(w * h / 2600)):
+    for _ in range(int(w * h / 4200)):
         x, y = g.randrange(0, w, 8), g.randrange(0, h, 8)
         pts = [(x, y)]
         horiz = g.random() < 0.5
@@ -385,10 +386,10 @@ def game_intro_text():
                 c.text(146, yy + 48 + i * 26, line, 17, (196, 210, 200), bold=False, anchor="lm")
         elif kind == "warn":
             _, l1, l2 = v
-            c.rrect(96, yy, 704, yy + 74, 10, fill=(60, 14, 10), outline=(230, 80, 50), width=2)
-            c.text(126, yy + 37, "!", 34, (255, 210, 80), anchor="mm")
-            c.text(150, yy + 24, l1, 17, (255, 226, 210), anchor="lm")
-            c.text(150, yy + 50, l2, 17, (255, 226, 210), anchor="lm")
+            c.rrect(80, yy, 720, yy + 74, 10, fill=(60, 14, 10), outline=(230, 80, 50), width=2)
+            c.text(108, yy + 37, "!", 34, (255, 210, 80), anchor="mm")
+            c.text(132, yy + 24, l1, 16, (255, 226, 210), anchor="lm")
+            c.text(132, yy + 50, l2, 16, (255, 226, 210), anchor="lm")
         elif kind == "keys":
             for i, (k, d) in enumerate(v):
                 ky = yy + i * 34 + 16

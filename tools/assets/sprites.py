@@ -48,7 +48,7 @@ def track_frame(mask, dead=False):
                          (UP, (13, 0, 15, 16)), (DOWN, (13, 16, 15, 32))):
             if mask & bit:
                 c.rect(*box, fill=COPPER_HI + (200,))
-        if r:
+        if r and (mask == 0 or mask in (LEFT, RIGHT, UP, DOWN)):
             c.ellipse(16, 16, max(2, r - 3), fill=COPPER_HI + (170,))
         if mask == 0 or mask in (LEFT, RIGHT, UP, DOWN):
             c.ellipse(16, 16, 3.2 if mask == 0 else 2.4, fill=(20, 26, 22))
@@ -109,12 +109,15 @@ def earth_symbol(c, cx, top, scale, col, outline=None, stem=True):
 
 def ground_sprite():
     c = Canvas(32, 32)
-    c.rrect(2, 5, 30, 31, 4, fill=(0, 0, 0, 90))
-    c.rrect(3, 5, 29, 30, 4, fill=(26, 34, 30), outline=GOLD_LO, width=1)
-    _stub_top(c, 10)
-    c.rect(14, 9, 18, 13, fill=GOLD)
-    earth_symbol(c, 16, 13, 1.0, GOLD, outline=(10, 14, 12), stem=False)
-    c.rect(5, 13, 27, 14, fill=(255, 236, 170, 150))
+    c.rrect(1, 6, 31, 32, 4, fill=(0, 0, 0, 100))
+    c.rrect(2, 6, 30, 31, 4, fill=(58, 72, 64), outline=(14, 20, 16), width=1)
+    c.rrect(3, 7, 29, 30, 3, fill=(34, 44, 38))
+    _stub_top(c, 11)
+    c.rect(13.5, 10, 18.5, 13, fill=GOLD)
+    for half, y in ((12, 13), (8, 19), (4, 25)):
+        c.rect(16 - half - 1, y - 1, 16 + half + 1, y + 4, fill=(10, 14, 12))
+        c.rect(16 - half, y, 16 + half, y + 3, fill=GOLD)
+        c.rect(16 - half, y, 16 + half, y + 1, fill=(255, 230, 150))
     return c.image()
 
 
@@ -272,19 +275,19 @@ def build_units():
 
 def grounded_overlay():
     c = Canvas(32, 32)
-    c.ellipse(7, 25, 6.6, fill=(8, 20, 12))
-    c.ellipse(7, 25, 5.6, fill=(40, 160, 80))
-    c.rect(6.2, 20.4, 7.8, 23, fill=(255, 255, 255))
-    for half, y in ((3.6, 23), (2.3, 25.2), (1.0, 27.4)):
-        c.rect(7 - half, y, 7 + half, y + 1.3, fill=(255, 255, 255))
+    c.ellipse(6, 26, 5.6, fill=(8, 20, 12))
+    c.ellipse(6, 26, 4.7, fill=(40, 160, 80))
+    c.rect(5.3, 22.2, 6.7, 24.2, fill=(255, 255, 255))
+    for half, y in ((3.1, 24.2), (2.0, 26.2), (0.9, 28.2)):
+        c.rect(6 - half, y, 6 + half, y + 1.2, fill=(255, 255, 255))
     return c.image()
 
 
 def powered_overlay():
     c = Canvas(32, 32)
-    c.ellipse(25, 25, 6.6, fill=(30, 20, 0))
-    c.ellipse(25, 25, 5.6, fill=(250, 204, 40))
-    bolt = [(26.4, 19.8), (21.8, 25.8), (24.8, 25.8), (23.4, 30.2), (28.2, 24), (25.2, 24)]
+    c.ellipse(26, 26, 5.6, fill=(30, 20, 0))
+    c.ellipse(26, 26, 4.7, fill=(250, 204, 40))
+    bolt = [(27.2, 21.8), (23.4, 26.6), (25.8, 26.6), (24.7, 30.2), (28.6, 25.2), (26.2, 25.2)]
     c.poly(bolt, fill=(50, 30, 0))
     return c.image()
 
@@ -310,7 +313,7 @@ def spark_frames():
         g = rng(77 + k)
         t = (k + 1) / 4
         alpha = int(255 * (1.0 - 0.22 * k))
-        c.glow(lambda l: l.ellipse(16, 16, 4 + 5 * t, fill=(255, 220, 80, int(200 * (1 - t * 0.6)))), 2)
+        c.glow(lambda l: l.ellipse(16, 16, 3 + 4 * t, fill=(255, 170, 40, int(230 * (1 - t * 0.8)))), 1.5)
         for i in range(8):
             a = i * math.pi / 4 + k * 0.3
             r0, r1 = 2 + 6 * t, 6 + 9 * t

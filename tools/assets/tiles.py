@@ -111,6 +111,7 @@ def t_via_cluster(c):
 def resistor(c, horizontal, body, bands):
     def P(x, y):
         return (x, y) if horizontal else (y, x)
+    courtyard(c, 1, 1, 31, 31)
     # Leads to two pads.
     a, b = P(2, 12), P(8, 20)
     pad(c, min(a[0], b[0]), min(a[1], b[1]), max(a[0], b[0]), max(a[1], b[1]))
@@ -118,14 +119,14 @@ def resistor(c, horizontal, body, bands):
     pad(c, min(a[0], b[0]), min(a[1], b[1]), max(a[0], b[0]), max(a[1], b[1]))
     c.line([P(5, 16), P(27, 16)], TIN_LO, 2.4)
     # Body: a rounded capsule.
-    x0, y0 = P(7, 9)
-    x1, y1 = P(25, 23)
+    x0, y0 = P(7, 8)
+    x1, y1 = P(25, 24)
     c.rrect(min(x0, x1) - 0.6, min(y0, y1) - 0.6, max(x0, x1) + 0.6, max(y0, y1) + 0.6, 5.5,
             fill=shade(body, 0.55))
     c.rrect(min(x0, x1), min(y0, y1), max(x0, x1), max(y0, y1), 5, fill=body)
     for i, col in enumerate(bands):
         bx = 10.5 + i * 3.6 + (3 if i == len(bands) - 1 else 0)
-        q0, q1 = P(bx, 9.2), P(bx + 2, 22.8)
+        q0, q1 = P(bx, 8.2), P(bx + 2, 23.8)
         c.rect(min(q0[0], q1[0]), min(q0[1], q1[1]), max(q0[0], q1[0]), max(q0[1], q1[1]), fill=col)
     h0, h1 = P(9, 11), P(23, 13)
     c.rect(min(h0[0], h1[0]), min(h0[1], h1[1]), max(h0[0], h1[0]), max(h0[1], h1[1]),
@@ -311,13 +312,11 @@ def edge_board():
     # Lit rim along the cut, then the silkscreen keep-out line inside it.
     c.rrect(15, 15, 81, 81, 9, outline=BOARD_LIGHT, width=1.2)
     c.rrect(22, 22, 74, 74, 4, outline=SILK_DIM, width=1)
-    # Gold edge plating stripes on the straight parts.
-    for k in range(3):
-        x = 38 + k * 8
-        c.rect(x, 16.5, x + 4, 20, fill=GOLD)
-        c.rect(x, 76, x + 4, 79.5, fill=GOLD)
-        c.rect(16.5, x, 20, x + 4, fill=GOLD)
-        c.rect(76, x, 79.5, x + 4, fill=GOLD)
+    # One plated notch per edge tile, so long edges do not look like ladders.
+    c.rect(46, 16.5, 50, 19.5, fill=GOLD)
+    c.rect(46, 76.5, 50, 79.5, fill=GOLD)
+    c.rect(16.5, 46, 19.5, 50, fill=GOLD)
+    c.rect(76.5, 46, 79.5, 50, fill=GOLD)
     return c.image()
 
 
