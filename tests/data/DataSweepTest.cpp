@@ -1,0 +1,378 @@
+// Sweep over the shipped data/ directory: every asset the game opens is
+// there, loads with the same libraries the game uses, and fits the layout
+// the code draws it with. Self-contained on purpose: no engine classes.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_mixer.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#ifndef TARVELIN_SOURCE_DIR
+#error "TARVELIN_SOURCE_DIR must name the repository root"
+#endif
+
+namespace {
+
+// Sprite base names, with the frame count the code relies on (0: any).
+const std::map<std::string, size_t> kSprites = {
+    {"track2", 16}, {"track2_dead", 16}, {"hp_bar", 4}, {"button", 2},
+    {"ground", 0}, {"power2", 0}, {"mine", 0}, {"mcu", 0},
+    {"electron", 0}, {"oxygen", 0}, {"grounded", 0}, {"powered", 0},
+    {"spark", 0}, {"global_dead", 0},
+    {"cursor_goto", 0}, {"cursor_attack", 0}, {"cursor_gather", 0},
+};
+
+struct ImageSpec {
+    const char* name;
+    int w, h; // 0: not fixed
+};
+
+const std::vector<ImageSpec> kImages = {
+    {"tiles.png", 0, 0}, {"used.png", 0, 0}, {"free.png", 0, 0},
+    {"hud.png", 200, 600},
+    {"selection2.png", 96, 96}, {"selection_build_free.png", 96, 96},
+    {"selection_build_used.png", 96, 96},
+    {"move_icon.png", 34, 34}, {"attack_icon.png", 34, 34}, {"gather_icon.png", 34, 34},
+    {"track_icon.png", 34, 34}, {"power_icon.png", 34, 34}, {"ground_icon.png", 34, 34},
+    {"electron_icon.png", 34, 34},
+    {"qeld_small.png", 800, 600}, {"menu_bg.png", 800, 600},
+    {"menu_play.png", 0, 0}, {"menu_exit.png", 0, 0},
+    {"gameintro_text.png", 800, 0},
+    {"gameover_win.png", 800, 600}, {"gameover_lose.png", 800, 600},
+};
+
+const std::vector<std::string> kMusic = {"music_menu.mp3", "music_game.mp3"};
+const std::vector<std::string> kSounds = {"click.ogg", "electron_attack.ogg",
+                                          "oxygen_attack.ogg", "building_destroyed.ogg"};
+
+struct Spr {
+    bool ok = false;
+    std::string error;
+    unsigned w = 0, h = 0, ms = 0;
+    int loop = -1;
+    std::vector<std::pair<int, int>> frames;
+};
+
+// Stricter than the game's reader: anything it would silently drop fails here.
+Spr ParseSpr(const std::string& path)
+{
+    Spr s;
+    std::ifstream in(path);
+    if (!in) {
+        s.error = "cannot open " + path;
+        return s;
+    }
+    std::vector<long> v;
+    std::string tok;
+    while (in >> tok) {
+        char* end = nullptr;
+        long n = std::strtol(tok.c_str(), &end, 10);
+        if (end == tok.c_str() || *end != '\0') {
+            s.error = "not a number: " + tok;
+            return s;
+        }
+        v.push_back(n);
+    }
+    if (v.size() < 6) {
+        s.error = "needs 4 header numbers and one frame";
+        return s;
+    }
+    if ((v.size() - 4) % 2 != 0) {
+        s.error = "lone x without its y";
+        return s;
+    }
+    if (v[0] <= 0 || v[1] <= 0 || v[2] < 0 || (v[3] != 0 && v[3] != 1)) {
+        s.error = "bad header";
+        return s;
+    }
+    s.w = v[0];
+    s.h = v[1];
+    s.ms = v[2];
+    s.loop = v[3];
+    for (size_t i = 4; i < v.size(); i += 2)
+        s.frames.emplace_back(v[i], v[i + 1]);
+    s.ok = true;
+    return s;
+}
+
+bool IsNumericItem(const std::string& item)
+{
+    size_t i = (item[0] == '+' || item[0] == '-') ? 1 : 0;
+    return i < item.size() && item[i] >= '0' && item[i] <= '9';
+}
+
+Uint8 AlphaAt(SDL_Surface* s, int x, int y)
+{
+    SDL_LockSurface(s);
+    Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    Uint32 pixel = 0;
+    for (int b = 0; b < s->format->BytesPerPixel; ++b)
+        pixel |= Uint32(p[b]) << (8 * b); // little-endian byte order
+    SDL_UnlockSurface(s);
+    Uint8 r, g, bl, a;
+    SDL_GetRGBA(pixel, s->format, &r, &g, &bl, &a);
+    return a;
+}
+
+class DataSweep : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char buf[4096];
+        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+        oldDir = buf;
+        ASSERT_EQ(chdir(TARVELIN_SOURCE_DIR), 0) << TARVELIN_SOURCE_DIR;
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            setenv("SDL_VIDEODRIVER", "dummy", 0);
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        }
+    }
+    void TearDown() override { (void)chdir(oldDir.c_str()); }
+
+    static SDL_Surface* Load(const std::string& name)
+    {
+        return IMG_Load(("data/" + name).c_str());
+    }
+
+    std::string oldDir;
+};
+
+TEST_F(DataSweep, EveryAssetTheGameOpensExists)
+{
+    std::vector<std::string> names = {"level1"};
+    for (const auto& s : kSprites) {
+        names.push_back(s.first + ".png");
+        names.push_back(s.first + ".spr");
+    }
+    for (const auto& i : kImages)
+        names.push_back(i.name);
+    names.insert(names.end(), kMusic.begin(), kMusic.end());
+    names.insert(names.end(), kSounds.begin(), kSounds.end());
+    for (const auto& n : names) {
+        struct stat st;
+        bool present = stat(("data/" + n).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+        EXPECT_TRUE(present) << "data/" << n;
+    }
+}
+
+TEST_F(DataSweep, SpriteDescriptionsParseAndFramesLieInsideTheirSheets)
+{
+    for (const auto& entry : kSprites) {
+        const std::string& name = entry.first;
+        SCOPED_TRACE(name);
+        Spr spr = ParseSpr("data/" + name + ".spr");
+        if (!spr.ok) {
+            ADD_FAILURE() << spr.error;
+            continue;
+        }
+        if (entry.second)
+            EXPECT_EQ(spr.frames.size(), entry.second);
+        if (spr.frames.size() == 1)
+            EXPECT_EQ(spr.ms, 0u) << "a single frame has nothing to animate";
+        SDL_Surface* sheet = Load(name + ".png");
+        if (!sheet) {
+            ADD_FAILURE() << IMG_GetError();
+            continue;
+        }
+        EXPECT_NE(sheet->format->Amask, 0u) << "sprites are drawn over terrain and need alpha";
+        for (const auto& f : spr.frames) {
+            EXPECT_GE(f.first, 0);
+            EXPECT_GE(f.second, 0);
+            EXPECT_LE(f.first + int(spr.w), sheet->w) << "frame " << f.first << "," << f.second;
+            EXPECT_LE(f.second + int(spr.h), sheet->h) << "frame " << f.first << "," << f.second;
+        }
+        SDL_FreeSurface(sheet);
+    }
+}
+
+TEST_F(DataSweep, OverlappingSpritesAreTransparentAroundTheirShape)
+{
+    // Units, overlays and markers are drawn over other things: the corner of
+    // every frame must let the terrain show through.
+    for (const char* name : {"electron", "oxygen", "grounded", "powered", "spark", "track2",
+                             "track2_dead", "global_dead", "cursor_goto", "cursor_attack",
+                             "cursor_gather"}) {
+        SCOPED_TRACE(name);
+        Spr spr = ParseSpr(std::string("data/") + name + ".spr");
+        SDL_Surface* sheet = Load(std::string(name) + ".png");
+        if (!spr.ok || !sheet) {
+            ADD_FAILURE() << "unreadable: " << spr.error;
+            if (sheet)
+                SDL_FreeSurface(sheet);
+            continue;
+        }
+        for (const auto& f : spr.frames)
+            EXPECT_EQ(AlphaAt(sheet, f.first, f.second), 0) << "frame " << f.first << "," << f.second;
+        SDL_FreeSurface(sheet);
+    }
+}
+
+TEST_F(DataSweep, ImagesLoadWithTheSizesTheScreensAssume)
+{
+    std::map<std::string, SDL_Surface*> loaded;
+    for (const auto& spec : kImages) {
+        SCOPED_TRACE(spec.name);
+        SDL_Surface* s = Load(spec.name);
+        ASSERT_NE(s, nullptr) << IMG_GetError();
+        if (spec.w)
+            EXPECT_EQ(s->w, spec.w);
+        if (spec.h)
+            EXPECT_EQ(s->h, spec.h);
+        loaded[spec.name] = s;
+    }
+    SDL_Surface* tiles = loaded["tiles.png"];
+    EXPECT_EQ(tiles->w % 32, 0);
+    EXPECT_EQ(tiles->h % 32, 0);
+    // Play is drawn at (210, 180) and Exit at (210, 380): both inside the
+    // window, Play ending above Exit.
+    SDL_Surface* play = loaded["menu_play.png"];
+    SDL_Surface* exit = loaded["menu_exit.png"];
+    EXPECT_LE(210 + play->w, 800);
+    EXPECT_LE(180 + play->h, 380);
+    EXPECT_LE(210 + exit->w, 800);
+    EXPECT_LE(380 + exit->h, 600);
+    EXPECT_GT(loaded["gameintro_text.png"]->h, 600) << "the story should scroll";
+    for (auto& kv : loaded)
+        SDL_FreeSurface(kv.second);
+}
+
+TEST_F(DataSweep, MusicAndSoundsDecodeWithTheMixer)
+{
+    int freq;
+    Uint16 format;
+    int channels;
+    bool opened = false;
+    if (!Mix_QuerySpec(&freq, &format, &channels)) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        if (!SDL_WasInit(SDL_INIT_AUDIO))
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
+        opened = true;
+    }
+    for (const auto& name : kMusic) {
+        Mix_Music* m = Mix_LoadMUS(("data/" + name).c_str());
+        EXPECT_NE(m, nullptr) << name << ": " << Mix_GetError();
+        if (m)
+            Mix_FreeMusic(m);
+    }
+    for (const auto& name : kSounds) {
+        SDL_RWops* rw = SDL_RWFromFile(("data/" + name).c_str(), "rb");
+        Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        if (!c) {
+            ADD_FAILURE() << name << ": " << Mix_GetError();
+            continue;
+        }
+        EXPECT_GT(c->alen, 0u) << name;
+        Mix_FreeChunk(c);
+    }
+    if (opened)
+        Mix_CloseAudio();
+}
+
+TEST_F(DataSweep, Level1IsCompletePlayableAndUsesOnlyKnownTiles)
+{
+    std::ifstream in("data/level1");
+    ASSERT_TRUE(in);
+    std::vector<std::string> items;
+    std::string tok;
+    while (in >> tok)
+        items.push_back(tok);
+    ASSERT_GE(items.size(), 2u);
+    const int w = std::atoi(items[0].c_str());
+    const int h = std::atoi(items[1].c_str());
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    ASSERT_EQ(items.size(), size_t(2 + w * h)) << "one item per cell and nothing more";
+
+    SDL_Surface* tiles = Load("tiles.png");
+    ASSERT_NE(tiles, nullptr);
+    const int tileCount = (tiles->w / 32) * (tiles->h / 32);
+    SDL_FreeSurface(tiles);
+
+    const std::map<std::string, std::pair<int, int>> sizes = {
+        {"t", {1, 1}}, {"p", {1, 2}}, {"g", {1, 1}}, {"mc", {2, 2}},
+        {"mi", {2, 2}}, {"e", {1, 1}}, {"o", {1, 1}}};
+    std::map<std::string, int> count;
+    std::vector<int> terrain(w * h, 0);
+    std::vector<char> blocked(w * h, 0);
+    std::vector<int> claimed(w * h, 0);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::string& item = items[2 + y * w + x];
+            SCOPED_TRACE("cell " + std::to_string(x) + "," + std::to_string(y) + " '" + item + "'");
+            if (IsNumericItem(item)) {
+                int v = std::atoi(item.c_str());
+                EXPECT_GE(v, 0);
+                EXPECT_LT(v, tileCount) << "no such tile in tiles.png";
+                terrain[y * w + x] = v;
+                blocked[y * w + x] = v != 0;
+                continue;
+            }
+            auto it = sizes.find(item);
+            ASSERT_NE(it, sizes.end()) << "unknown object code";
+            ++count[item];
+            const bool unit = item == "e" || item == "o";
+            for (int dy = 0; dy < it->second.second; ++dy)
+                for (int dx = 0; dx < it->second.first; ++dx) {
+                    ASSERT_LT(x + dx, w);
+                    ASSERT_LT(y + dy, h);
+                    ++claimed[(y + dy) * w + x + dx];
+                    if (!unit)
+                        blocked[(y + dy) * w + x + dx] = 1;
+                }
+        }
+    }
+    for (const char* code : {"mc", "mi", "e", "o"})
+        EXPECT_GE(count[code], 1) << code;
+    for (int i = 0; i < w * h; ++i) {
+        EXPECT_LE(claimed[i], 1) << "objects overlap at cell " << i % w << "," << i / w;
+        if (claimed[i])
+            EXPECT_EQ(terrain[i], 0) << "object on blocked terrain at " << i % w << "," << i / w;
+    }
+
+    // Units walk on side neighbours only: every open cell, and so every
+    // electron, oxygen and building side, must be reachable from any other.
+    int start = -1, open = 0;
+    for (int i = 0; i < w * h; ++i)
+        if (!blocked[i]) {
+            ++open;
+            if (start < 0)
+                start = i;
+        }
+    ASSERT_GE(start, 0);
+    std::vector<char> seen(w * h, 0);
+    std::deque<int> queue = {start};
+    seen[start] = 1;
+    int reached = 0;
+    while (!queue.empty()) {
+        int c = queue.front();
+        queue.pop_front();
+        ++reached;
+        const int cx = c % w, cy = c / w;
+        const int nx[4] = {cx - 1, cx + 1, cx, cx};
+        const int ny[4] = {cy, cy, cy - 1, cy + 1};
+        for (int k = 0; k < 4; ++k) {
+            if (nx[k] < 0 || ny[k] < 0 || nx[k] >= w || ny[k] >= h)
+                continue;
+            int n = ny[k] * w + nx[k];
+            if (!blocked[n] && !seen[n]) {
+                seen[n] = 1;
+                queue.push_back(n);
+            }
+        }
+    }
+    EXPECT_EQ(reached, open) << "some open cells are walled off";
+}
+
+} // namespace
