@@ -19,6 +19,8 @@ Character::Character(Type characterType, Abilities abilities, Coordinates tile,
 
 Character::~Character() = default;
 
+void (*Character::routePlanner)(Character&, Coordinates, bool) = nullptr;
+
 void Character::Attack(Object* target)
 {
     if (!abilities.canAttack || target == this)
@@ -54,6 +56,10 @@ Coordinates Character::RestartPath()
 
 void Character::GoTo(Coordinates tile, bool keepTargets)
 {
+    if (routePlanner) {
+        routePlanner(*this, tile, keepTargets);
+        return;
+    }
     if (!keepTargets) {
         attackTarget = nullptr;
         gatherTarget = nullptr;
@@ -71,6 +77,19 @@ void Character::PlanToward(const Object* target)
     Coordinates top{target->position.x / TILE_SIZE, target->position.y / TILE_SIZE};
     int32_t columns = static_cast<int32_t>(target->size.w / TILE_SIZE);
     int32_t rows = static_cast<int32_t>(target->size.h / TILE_SIZE);
+
+    if (routePlanner) {
+        for (int32_t r = 0; r < rows; ++r) {
+            for (int32_t c = 0; c < columns; ++c) {
+                GoTo(Coordinates{top.x + c, top.y + r}, true);
+                if (!path.empty())
+                    return;
+            }
+        }
+        attackTarget = nullptr;
+        gatherTarget = nullptr;
+        return;
+    }
 
     // A step in progress is kept by the first call already, so the first tile
     // decides; otherwise every call starts from the same tile on the same map,

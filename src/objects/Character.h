@@ -28,6 +28,9 @@ public:
     void GoTo(Coordinates tile, bool keepTargets);
     void Update(unsigned int elapsed) override;
 
+    // Null: the level's search; tests set another one to compare search implementations.
+    static void (*routePlanner)(Character& unit, Coordinates tile, bool keepTargets);
+
     Type characterType;
     Abilities abilities;
     std::deque<Coordinates> path; // front: the tile being walked to

@@ -1,0 +1,182 @@
+#include "objects/Oxygen.h"
+
+#include "frame/MainLoop.h"
+#include "level/Level.h"
+#include "objects/Building.h"
+#include "objects/Electron.h"
+#include "play/Game.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A game on an open 24 x 24 level; each test adds its own objects.
+class Field {
+public:
+    Field()
+    {
+        std::string text = "24 24\n";
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x)
+                text += "0 ";
+            text += "\n";
+        }
+        dir.WriteGameAssets(text);
+        play = std::make_unique<Game>();
+        game = play.get();
+    }
+    ~Field()
+    {
+        play.reset();
+        game = nullptr;
+    }
+
+    Level& GetLevel() { return *play->GetLevel(); }
+    template <class T> T* Add(T* object)
+    {
+        GetLevel().AddObject(object);
+        return object;
+    }
+    Building::Building* AddBuilding(Coordinates tile)
+    {
+        return Add(new Building::Building(Building::Building::TRACK, tile, {1, 1}, "track2", 100));
+    }
+
+    test::TempDataDir dir;
+    std::unique_ptr<Game> play;
+};
+
+} // namespace
+
+// An oxygen on (10, 10) scans squares reaching i tiles left and up and i - 1
+// right and down; the first electron met, ring by ring and row by row, wins.
+TEST(OxygenScan, RingOrder)
+{
+    struct Case {
+        const char* name;
+        std::vector<Coordinates> electrons;
+        int expected; // index into electrons, -1 for none
+    };
+    const std::vector<Case> cases = {
+        {"ring 1, left", {{9, 10}}, 0},
+        {"ring 2: top row first", {{11, 10}, {8, 10}}, 1},
+        {"ring 1 beats ring 2", {{11, 10}, {9, 9}}, 1},
+        {"below is ring 2", {{10, 11}, {7, 7}}, 0},
+        {"row before column", {{10, 12}, {12, 8}}, 1},
+        {"five left", {{5, 10}}, 0},
+        {"five up", {{10, 5}}, 0},
+        {"four right and down", {{14, 14}}, 0},
+        {"five right", {{15, 10}}, -1},
+        {"five down", {{10, 15}}, -1},
+        {"six left", {{4, 10}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Field field;
+        auto* oxygen = field.Add(new Character::Oxygen({10, 10}));
+        field.Add(new Character::Oxygen({9, 11})); // oxygens are passed over
+        std::vector<Object*> electrons;
+        for (Coordinates e : c.electrons)
+            electrons.push_back(field.Add(new Character::Electron(e)));
+        oxygen->Update(0);
+        EXPECT_EQ(oxygen->attackTarget, c.expected < 0 ? nullptr : electrons[c.expected]);
+    }
+}
+
+TEST(OxygenScan, AnElectronBeatsAnyBuilding)
+{
+    Field field;
+    auto* oxygen = field.Add(new Character::Oxygen({10, 10}));
+    field.AddBuilding({9, 9});
+    auto* electron = field.Add(new Character::Electron({6, 13}));
+    oxygen->Update(0);
+    EXPECT_EQ(oxygen->attackTarget, electron);
+}
+
+TEST(OxygenScan, FirstBuildingIsKeptUntilAnElectronComes)
+{
+    Field field;
+    auto* oxygen = field.Add(new Character::Oxygen({10, 10}));
+    auto* far = field.AddBuilding({7, 8});
+    auto* other = field.AddBuilding({12, 12});
+    oxygen->Update(0);
+    EXPECT_EQ(oxygen->attackTarget, far) << "first in scan order";
+
+    auto* near = field.AddBuilding({9, 10});
+    for (int i = 0; i < 3; ++i) {
+        oxygen->Update(16);
+        EXPECT_EQ(oxygen->attackTarget, far) << "no other building replaces it";
+    }
+    (void)other;
+    (void)near;
+
+    auto* electron = field.Add(new Character::Electron({13, 13}));
+    oxygen->Update(16);
+    EXPECT_EQ(oxygen->attackTarget, electron) << "in the same update";
+}
+
+TEST(OxygenScan, NoScanWhileTheTargetIsAUnit)
+{
+    Field field;
+    auto* oxygen = field.Add(new Character::Oxygen({10, 10}));
+    auto* first = field.Add(new Character::Electron({9, 10}));
+    oxygen->Update(500);
+    ASSERT_EQ(oxygen->attackTarget, first);
+
+    // The target dies; a nearer electron appears. The dead target is kept
+    // until the next attack drops it, and only then does the scan run again.
+    first->SetLife(0, false);
+    auto* second = field.Add(new Character::Electron({10, 9}));
+    oxygen->Update(400);
+    EXPECT_EQ(oxygen->attackTarget, first);
+    oxygen->Update(100);
+    EXPECT_EQ(oxygen->attackTarget, nullptr);
+    EXPECT_EQ(second->life, 10);
+    oxygen->Update(16);
+    EXPECT_EQ(oxygen->attackTarget, second);
+}
+
+TEST(OxygenScan, DeadOxygenDoesNothing)
+{
+    Field field;
+    auto* oxygen = field.Add(new Character::Oxygen({10, 10}));
+    field.Add(new Character::Electron({9, 10}));
+    oxygen->SetLife(0, false);
+    oxygen->Update(1000);
+    EXPECT_EQ(oxygen->attackTarget, nullptr);
+    EXPECT_EQ(oxygen->attackTimer, 0u);
+}
+
+TEST(OxygenScan, RemainsAreNotTargets)
+{
+    Field field;
+    auto* oxygen = field.Add(new Character::Oxygen({10, 10}));
+    field.Add(new Character::Electron({9, 10}))->SetLife(0, false);
+    field.AddBuilding({10, 9})->SetLife(0, false);
+    oxygen->Update(0);
+    EXPECT_EQ(oxygen->attackTarget, nullptr);
+}
+
+TEST(OxygenScan, HuntsDownAnElectronOnTheLevel)
+{
+    Field field;
+    auto* oxygen = field.Add(new Character::Oxygen({10, 10}));
+    auto* electron = field.Add(new Character::Electron({6, 12}));
+    Level& level = field.GetLevel();
+    int frames = 0;
+    while (electron->life > 0 && frames < 1000) {
+        level.Update(16);
+        ++frames;
+    }
+    EXPECT_LE(electron->life, 0) << "remains that the oxygen then steps on are finished";
+    // Five tiles to walk (1.65 s), then five attacks a second apart.
+    EXPECT_GT(frames * 16, 6500);
+    EXPECT_LT(frames * 16, 7000);
+    EXPECT_EQ(level.electronCount, 0);
+    EXPECT_EQ(level.oxygenCount, 1);
+    EXPECT_EQ(oxygen->attackTarget, nullptr);
+}
