@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Installs the game the two ways a player gets it, into a prefix with
+# `cmake --install` and from the .deb unpacked with `dpkg -x`, then starts each
+# install's launcher from / under Xvfb, checks that the intro draws and quits
+# with left Alt+F4, expecting exit code 0. The prefix install also runs once
+# through a symlink found on PATH, as the desktop entry's `tarvelin` is.
+# Usage: install_test.sh <build dir, or the tarvelin binary in it> <repo root>
+set -euo pipefail
+
+build=$1
+[ -f "$build" ] && build=$(dirname "$build")
+build=$(cd "$build" && pwd)
+root=$(cd "$2" && pwd)
+
+tmp=$(mktemp -d /tmp/tarvelin-install.XXXXXX)
+xvfb_pid=
+game_pid=
+passed=0
+
+cleanup() {
+  local status=$?
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  if [ "$status" -eq 0 ]; then
+    rm -rf "$tmp"
+  else
+    echo "install_test: kept $tmp for inspection" >&2
+  fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+ok() {
+  echo "ok - $*"
+  passed=$((passed + 1))
+}
+
+# Xvfb picks a free display itself and writes its number to the given fd.
+# The screen is the window's size and black, so the root shot is the window.
+start_xvfb() {
+  exec 3>"$tmp/display"
+  Xvfb -displayfd 3 -screen 0 800x600x24 -br -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  local i
+  for i in $(seq 100); do
+    [ -s "$tmp/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+    sleep 0.05
+  done
+  [ -s "$tmp/display" ] || fail "Xvfb gave no display"
+  export DISPLAY=":$(head -n1 "$tmp/display")"
+}
+
+# Waits up to $2 tenths of a second for our child $1 to end and sets
+# exit_code to its code, or to "timeout". Not in a subshell: only the parent
+# shell can collect the code.
+wait_exit() {
+  local pid=$1 tenths=$2 i
+  for i in $(seq "$tenths"); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    exit_code=timeout
+    return
+  fi
+  exit_code=0
+  wait "$pid" || exit_code=$?
+}
+
+# Starts a launcher from a working directory, checks the intro on screen after
+# 2.5 s and quits with left Alt+F4. Arguments: label, working dir, command...
+run_game() {
+  local label=$1 dir=$2
+  shift 2
+  local log="$tmp/$label.log" shot="$tmp/$label.png"
+  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy "$@") >"$log" 2>&1 &
+  game_pid=$!
+  local started=$SECONDS window= i
+  for i in $(seq 100); do
+    window=$(xdotool search --name '^Tarvelin$' 2>/dev/null | head -n1) || true
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "$label: the game ended before opening its window: $(cat "$log")"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "$label: no Tarvelin window after 10 s"
+  # The logo has faded in fully 1.5 s after the start.
+  sleep 2.5
+  /usr/bin/import -window root "$shot"
+  local colours
+  colours=$(/usr/bin/convert "$shot" -format '%k' info:)
+  # A frame in which nothing drew is one flat colour; the logo has hundreds.
+  [ "$colours" -ge 16 ] || fail "$label: the screen is blank after 2.5 s ($colours colours, $shot)"
+  xdotool windowfocus --sync "$window"
+  xdotool key Alt_L+F4
+  wait_exit "$game_pid" 100
+  [ "$exit_code" = timeout ] || game_pid=
+  [ "$exit_code" = 0 ] || fail "$label: exit code $exit_code after left Alt+F4, expected 0: $(cat "$log")"
+  grep -q 'Game closed~!' "$log" || fail "$label: no closing line: $(cat "$log")"
+  ok "$label: intro drawn ($colours colours) and left Alt+F4 ended it with 0"
+}
+
+# Checks what an installed tree holds beside the game. Arguments: label, the
+# share directory of the install.
+check_desktop_files() {
+  local label=$1 share=$2 f
+  desktop-file-validate "$share/applications/tarvelin.desktop" ||
+    fail "$label: desktop-file-validate rejects the desktop entry"
+  grep -qx 'Exec=tarvelin' "$share/applications/tarvelin.desktop" ||
+    fail "$label: the desktop entry does not run tarvelin"
+  for f in icons/hicolor/48x48/apps/tarvelin.png icons/hicolor/128x128/apps/tarvelin.png \
+           man/man6/tarvelin.6.gz tarvelin/data/qeld_small.png; do
+    [ -s "$share/$f" ] || fail "$label: $share/$f is missing"
+  done
+  gzip -t "$share/man/man6/tarvelin.6.gz" || fail "$label: the man page is not valid gzip"
+  ok "$label: desktop entry valid, icons, man page and data installed"
+}
+
+# The launcher must hand the program's own failure code back to the caller.
+check_exit_code_passes() {
+  local label=$1 launcher=$2 code=0
+  (cd / && SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy "$launcher") >"$tmp/$label-fail.log" 2>&1 || code=$?
+  [ "$code" = 1 ] || fail "$label: exit code $code when SDL cannot start, expected 1"
+  ok "$label: a failed start gives exit code 1 through the launcher"
+}
+
+start_xvfb
+
+# 1. cmake --install into a temporary prefix.
+prefix="$tmp/prefix"
+cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" 2>&1 ||
+  fail "cmake --install failed: $(cat "$tmp/install.log")"
+[ -x "$prefix/bin/tarvelin" ] || fail "no launcher at $prefix/bin/tarvelin"
+check_desktop_files prefix "$prefix/share"
+check_exit_code_passes prefix "$prefix/bin/tarvelin"
+run_game prefix-from-root / "$prefix/bin/tarvelin"
+
+mkdir -p "$tmp/links" "$tmp/elsewhere"
+ln -s "$prefix/bin/tarvelin" "$tmp/links/tarvelin"
+run_game prefix-symlink-on-path "$tmp/elsewhere" env PATH="$tmp/links:$PATH" tarvelin
+
+# 2. The Debian package, built by the documented command, unpacked.
+deb=$(bash "$root/tools/package.sh" "$tmp/build-package" 2>"$tmp/package.log" | tail -n1) ||
+  fail "tools/package.sh failed: $(tail -n 30 "$tmp/package.log")"
+[ -f "$deb" ] || fail "tools/package.sh printed no package: $deb"
+depends=$(dpkg-deb -f "$deb" Depends)
+for lib in libsdl1.2debian libsdl-image1.2 libsdl-mixer1.2 libsdl-ttf2.0-0; do
+  [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "the package does not depend on $lib: $depends"
+done
+ok "package $(basename "$deb") depends on the four media libraries"
+unpacked="$tmp/unpacked"
+dpkg -x "$deb" "$unpacked"
+[ -x "$unpacked/usr/games/tarvelin" ] || fail "the package has no launcher in /usr/games"
+check_desktop_files deb "$unpacked/usr/share"
+run_game deb-from-root / "$unpacked/usr/games/tarvelin"
+
+echo "install_test: $passed checks passed"
