@@ -12,7 +12,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sstream>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 namespace play {
@@ -101,6 +103,26 @@ inline void PushClickOn(const Button& b, Uint8 button = SDL_BUTTON_LEFT)
 inline void PushClickTile(Coordinates t, Position camera, Uint8 button = SDL_BUTTON_LEFT)
 {
     PushClick(t.x * TILE_SIZE + 16 - camera.x, t.y * TILE_SIZE + 16 - camera.y, button);
+}
+
+struct Cell {
+    int x, y;
+    const char* item; // an object code or a terrain number
+};
+
+// A level file of w x h open cells with the given items in their cells.
+inline std::string LevelText(int w, int h, std::initializer_list<Cell> items)
+{
+    std::vector<std::string> cells(static_cast<size_t>(w * h), "0");
+    for (const Cell& c : items)
+        cells[static_cast<size_t>(c.x + c.y * w)] = c.item;
+    std::ostringstream out;
+    out << w << " " << h << "\n";
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            out << cells[static_cast<size_t>(x + y * w)] << (x + 1 < w ? " " : "\n");
+    }
+    return out.str();
 }
 
 inline void SetKey(SDLKey key, bool held) { SDL_GetKeyState(nullptr)[key] = held ? 1 : 0; }
