@@ -313,7 +313,8 @@ def spark_frames():
         g = rng(77 + k)
         t = (k + 1) / 4
         alpha = int(255 * (1.0 - 0.22 * k))
-        c.glow(lambda l: l.ellipse(16, 16, 3 + 4 * t, fill=(255, 170, 40, int(230 * (1 - t * 0.8)))), 1.5)
+        if k < 2:  # a late glow over green board would look muddy
+            c.glow(lambda l: l.ellipse(16, 16, 3 + 4 * t, fill=(255, 190, 60, 220)), 1.5)
         for i in range(8):
             a = i * math.pi / 4 + k * 0.3
             r0, r1 = 2 + 6 * t, 6 + 9 * t
