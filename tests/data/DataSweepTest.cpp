@@ -176,10 +176,12 @@ TEST_F(DataSweep, SpriteDescriptionsParseAndFramesLieInsideTheirSheets)
             ADD_FAILURE() << spr.error;
             continue;
         }
-        if (entry.second)
+        if (entry.second) {
             EXPECT_EQ(spr.frames.size(), entry.second);
-        if (spr.frames.size() == 1)
+        }
+        if (spr.frames.size() == 1) {
             EXPECT_EQ(spr.ms, 0u) << "a single frame has nothing to animate";
+        }
         SDL_Surface* sheet = Load(name + ".png");
         if (!sheet) {
             ADD_FAILURE() << IMG_GetError();
@@ -225,10 +227,12 @@ TEST_F(DataSweep, ImagesLoadWithTheSizesTheScreensAssume)
         SCOPED_TRACE(spec.name);
         SDL_Surface* s = Load(spec.name);
         ASSERT_NE(s, nullptr) << IMG_GetError();
-        if (spec.w)
+        if (spec.w) {
             EXPECT_EQ(s->w, spec.w);
-        if (spec.h)
+        }
+        if (spec.h) {
             EXPECT_EQ(s->h, spec.h);
+        }
         loaded[spec.name] = s;
     }
     SDL_Surface* tiles = loaded["tiles.png"];
@@ -255,8 +259,9 @@ TEST_F(DataSweep, MusicAndSoundsDecodeWithTheMixer)
     bool opened = false;
     if (!Mix_QuerySpec(&freq, &format, &channels)) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        if (!SDL_WasInit(SDL_INIT_AUDIO))
+        if (!SDL_WasInit(SDL_INIT_AUDIO)) {
             ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        }
         ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
         opened = true;
     }
@@ -337,8 +342,9 @@ TEST_F(DataSweep, Level1IsCompletePlayableAndUsesOnlyKnownTiles)
         EXPECT_GE(count[code], 1) << code;
     for (int i = 0; i < w * h; ++i) {
         EXPECT_LE(claimed[i], 1) << "objects overlap at cell " << i % w << "," << i / w;
-        if (claimed[i])
+        if (claimed[i]) {
             EXPECT_EQ(terrain[i], 0) << "object on blocked terrain at " << i % w << "," << i / w;
+        }
     }
 
     // Units walk on side neighbours only: every open cell, and so every
