@@ -38,6 +38,8 @@ foreach(pair "tarvelin.6;tarvelin.6" "changelog;changelog")
   list(APPEND TARVELIN_GZIPPED ${copy}.gz)
 endforeach()
 add_custom_target(tarvelin_dist ALL DEPENDS ${TARVELIN_GZIPPED})
+# A build of only the game is still ready to install.
+add_dependencies(tarvelin tarvelin_dist)
 
 # The changelog names the version that the package carries.
 file(STRINGS ${CMAKE_SOURCE_DIR}/dist/changelog TARVELIN_CHANGELOG_TOP LIMIT_COUNT 1)
