@@ -129,7 +129,7 @@ inline void SetKey(SDLKey key, bool held) { SDL_GetKeyState(nullptr)[key] = held
 
 // data/<name>: seconds of WAV silence, long enough that every play of it is
 // still running when a test counts the busy mixer channels.
-inline void WriteLongSound(const test::TempDataDir& dir, const std::string& name, int seconds = 30)
+inline void WriteLongSound(const test::TempDataDir& dir, const std::string& name, int seconds = 10)
 {
     const uint32_t rate = 22050, dataBytes = rate * 2 * static_cast<uint32_t>(seconds);
     std::string wav;
