@@ -15,14 +15,11 @@
 
 namespace {
 
+// The current screen is left as it is: after an exception it may be half-way
+// through an update. The caches go, since their maps die with the process
+// and would otherwise leave their contents unreachable.
 void ReleaseFrame()
 {
-    if (currentState) {
-        State* last = currentState;
-        currentState = nullptr;
-        game = nullptr;
-        delete last;
-    }
     ReleaseAudio();
     SpriteInfo::Clear();
     SDL_FreeSurface(transitionBuffer);
