@@ -1,6 +1,7 @@
 #include "level/Level.h"
 
 #include "frame/Surface.h"
+#include "objects/Building.h"
 #include "objects/Character.h"
 #include "objects/Object.h"
 #include "sprites/SpriteInfo.h"
@@ -172,15 +173,30 @@ void Level::DrawTerrain(SDL_Surface* target, Position camera)
 bool Level::IsVisible(Position where, uint32_t w, uint32_t h, SDL_Surface* target,
                       Position camera) const
 {
-    // Markers and bars are drawn at an object's corner and are no larger than
-    // a tile; the margin keeps them.
-    const int64_t margin = TILE_SIZE;
     const SDL_Rect& clip = target->clip_rect;
     int64_t x = int64_t(where.x) - camera.x, y = int64_t(where.y) - camera.y;
-    return x + int64_t(w) + margin > clip.x && x - margin < int64_t(clip.x) + clip.w &&
-           y + int64_t(h) + margin > clip.y && y - margin < int64_t(clip.y) + clip.h;
+    return x + int64_t(w) > clip.x && x < int64_t(clip.x) + clip.w && y + int64_t(h) > clip.y &&
+           y < int64_t(clip.y) + clip.h;
 }
 
+namespace {
+
+// Widens w x h to a marker that is drawn at an object's corner. A marker not
+// loaded yet has no known size: then false, and the object must be drawn.
+bool CoverMarker(const char* name, uint32_t& w, uint32_t& h)
+{
+    auto found = SpriteInfo::sprites.find(name);
+    if (found == SpriteInfo::sprites.end())
+        return false;
+    w = std::max(w, found->second->width);
+    h = std::max(h, found->second->height);
+    return true;
+}
+
+} // namespace
+
+// An object is skipped only when everything it would draw (its sprite and, at
+// its corner, its life bar and connection markers) misses the target.
 void Level::DrawObjects(SDL_Surface* target, Position camera)
 {
     if (!target)
@@ -191,7 +207,17 @@ void Level::DrawObjects(SDL_Surface* target, Position camera)
             w = std::max(w, o->sprite.info->width);
             h = std::max(h, o->sprite.info->height);
         }
-        if (IsVisible(o->position, w, h, target, camera))
+        bool known = true;
+        if (o->life > 0 && o->life < o->maxLife)
+            known = CoverMarker("hp_bar", w, h) && known;
+        if (o->type == Object::BUILDING) {
+            auto* b = static_cast<Building::Building*>(o);
+            if (b->grounded)
+                known = CoverMarker("grounded", w, h) && known;
+            if (b->powered)
+                known = CoverMarker("powered", w, h) && known;
+        }
+        if (!known || IsVisible(o->position, w, h, target, camera))
             o->Draw(target, camera);
     }
     for (const Sprite& s : oneShotSprites) {

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <deque>
 #include <fstream>
+#include <istream>
 #include <new>
 #include <utility>
 
@@ -49,6 +50,16 @@ CellKind ReadCell(const std::string& item, int32_t& value)
     return CellKind::NUMBER;
 }
 
+// A dimension is an unsigned decimal integer; the stream alone would take
+// "-2" and wrap it around to a huge width.
+bool ReadDimension(std::istream& in, uint32_t& value)
+{
+    in >> std::ws;
+    if (in.peek() == '-')
+        return false;
+    return static_cast<bool>(in >> value);
+}
+
 Object* CreateObject(const std::string& code, Coordinates c)
 {
     if (code == "t")
@@ -78,7 +89,7 @@ void Level::Load(const std::string& name)
 
     bool failed = false;
     uint32_t w = 0, h = 0;
-    if (!(file >> w) || !(file >> h))
+    if (!ReadDimension(file, w) || !ReadDimension(file, h))
         failed = true;
 
     if (!failed) {
@@ -100,7 +111,8 @@ void Level::Load(const std::string& name)
     }
 
     std::deque<std::pair<std::string, Coordinates>> pending;
-    for (uint32_t y = 0; y < height && !failed; ++y) {
+    // A level without columns has no cells, whatever its height.
+    for (uint32_t y = 0; y < height && width > 0 && !failed; ++y) {
         for (uint32_t x = 0; x < width; ++x) {
             std::string item;
             if (!(file >> item)) {
