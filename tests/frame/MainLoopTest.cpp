@@ -383,6 +383,18 @@ TEST_F(MainLoopTest, QuitEvents)
     }
 }
 
+TEST_F(MainLoopTest, QuitBetweenFramesEndsWithoutAnotherFrame)
+{
+    auto* a = new Recorder("A", RED);
+    steps = {16, 16, 5};
+    script[3] = [] { Push(Key(SDLK_F4, KMOD_LALT)); }; // polled 5 ms after frame 2
+    Run(a);
+    std::vector<std::string> tail(calls.end() - 2, calls.end());
+    std::vector<std::string> expected = {"A.key " + std::to_string(SDLK_F4), "wait"};
+    EXPECT_EQ(tail, expected);
+    EXPECT_EQ(Starting("A.update").size(), 2u);
+}
+
 TEST_F(MainLoopTest, QuitDuringFadeOutIsNotHandedToTheScreen)
 {
     for (SDL_Event event : {Quit(), Key(SDLK_F4, KMOD_LALT)}) {
