@@ -19,8 +19,8 @@ struct Coordinates {
 
     bool operator==(const Coordinates& o) const { return x == o.x && y == o.y; }
     bool operator!=(const Coordinates& o) const { return !(*this == o); }
-    // The ordering used where tiles key ordered containers: one value per row
-    // block, computed in 32-bit arithmetic (wrapping, as the original counted).
+    // The ordering used where tiles key ordered containers: y * 99999 + x in
+    // 32-bit arithmetic, wrapping rather than overflowing on huge maps.
     int32_t Key() const
     {
         return static_cast<int32_t>(static_cast<uint32_t>(y) * 99999u + static_cast<uint32_t>(x));
