@@ -1,0 +1,385 @@
+#!/usr/bin/env bash
+# Plays the real program in a real X window under Xvfb, driven with xdotool as
+# a player would: intro (Escape), menu (click Play), game intro (a key), the
+# playing screen (select an electron, a move order), Escape to the menu, Play
+# again, a key, Escape, a third game lost on purpose to the defeat screen, a
+# key back to the menu, Exit. A second run on a copy of data/ whose level has
+# no oxygen reaches the victory screen. Checks the exit codes, the standard
+# output line by line and one screenshot of every screen: not blank, and
+# different from the others.
+# Usage: full_game_test.sh [<tarvelin binary or its build dir>] [<repo root>]
+# Set SCREENSHOT_DIR to keep the screenshots (cropped to the window) there.
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "${2:-$here/../..}" && pwd)
+bin=${1:-$root/build/tarvelin}
+[ -d "$bin" ] && bin=$bin/tarvelin
+
+tmp=$(mktemp -d /tmp/tarvelin-e2e.XXXXXX)
+xvfb_pid=
+game_pid=
+passed=0
+
+cleanup() {
+  local status=$?
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  if [ "$status" -eq 0 ]; then
+    rm -rf "$tmp"
+  else
+    echo "full_game_test: kept $tmp for inspection" >&2
+  fi
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+
+ok() {
+  echo "ok - $*"
+  passed=$((passed + 1))
+}
+
+[ -x "$bin" ] || fail "no game binary at $bin (build it first or pass its path)"
+bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
+for tool in Xvfb xdotool /usr/bin/import /usr/bin/convert /usr/bin/compare /usr/bin/identify stdbuf; do
+  command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
+done
+
+# A screen larger than the window, so the shots must be cut to the window's
+# geometry as xdotool reports it. Xvfb picks a free display and writes it to fd 3.
+start_xvfb() {
+  exec 3>"$tmp/display"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  local i
+  for i in $(seq 100); do
+    [ -s "$tmp/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
+    sleep 0.05
+  done
+  [ -s "$tmp/display" ] || fail "Xvfb gave no display"
+  export DISPLAY=":$(head -n1 "$tmp/display")"
+}
+
+# Starts the game from a working directory with line-buffered output, so the
+# log can be watched while it runs. Sets window, win_x, win_y, win_w, win_h.
+launch() {
+  local dir=$1
+  log="$tmp/$run.stdout"
+  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy stdbuf -oL "$bin") >"$log" 2>"$tmp/$run.stderr" &
+  game_pid=$!
+  window=
+  local i
+  for i in $(seq 100); do
+    window=$(xdotool search --name '^Tarvelin$' 2>/dev/null | head -n1) || true
+    [ -n "$window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "$run: the game ended before opening its window: $(cat "$log" "$tmp/$run.stderr")"
+    sleep 0.1
+  done
+  [ -n "$window" ] || fail "$run: no Tarvelin window after 10 s"
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
+  [ "$win_w" = 800 ] && [ "$win_h" = 600 ] || fail "$run: the window is ${win_w}x$win_h, expected 800x600"
+  # Keys go to the window under the pointer: there is no window manager.
+  xdotool mousemove --window "$window" 400 300
+}
+
+states() { grep -c '^Set state as: ' "$log" || true; }
+
+# Waits until the game has made its n-th screen switch.
+wait_states() {
+  local n=$1 tenths=${2:-100} i
+  for i in $(seq "$tenths"); do
+    [ "$(states)" -ge "$n" ] && return 0
+    kill -0 "$game_pid" 2>/dev/null || fail "$run: the game ended while waiting for switch $n: $(tail -n 5 "$log")"
+    sleep 0.1
+  done
+  fail "$run: still $(states) screen switches after $((tenths / 10)) s, expected $n"
+}
+
+# One second of fade-out and one of fade-in after a switch, and a margin.
+settle() { sleep 2.3; }
+
+click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; sleep 0.15; }
+key() { xdotool mousemove --window "$window" 400 300 key "$1"; sleep 0.15; }
+tile_x() { echo $(($1 * 32 + 16)); }
+
+# The window's pixels, cut out of the root window, into $tmp/shots/<name>.png.
+shot() {
+  local name=$1 out="$tmp/shots/$1.png" colours
+  mkdir -p "$tmp/shots"
+  /usr/bin/import -window root "$tmp/root.png"
+  /usr/bin/convert "$tmp/root.png" -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage "$out"
+  colours=$(/usr/bin/convert "$out" -format '%k' info:)
+  # A frame in which nothing drew is one flat colour; every screen has many.
+  [ "$colours" -ge 16 ] || fail "$run: the $name screen is blank ($colours colours, $out)"
+  echo "   shot $name: $colours colours"
+}
+
+# Waits until the HUD's copper gauge (40 x 400 at (140, 180) on the HUD, right
+# of the 600-pixel map view, 4 pixels a copper) reaches n.
+wait_copper() {
+  local n=$1 i px
+  for i in $(seq 300); do
+    /usr/bin/import -window root "$tmp/root.png"
+    px=$(/usr/bin/convert "$tmp/root.png" -format "%[pixel:p{$((win_x + 760)),$((win_y + 580 - 4 * n))}]" info:)
+    [ "$px" = "srgb(255,140,0)" ] && return 0
+    sleep 0.1
+  done
+  fail "$run: the copper gauge never reached $n"
+}
+
+# Switches a build mode on with its HUD button, places one building on a
+# tile and leaves the mode with a right click.
+build_at() {
+  local y
+  case $1 in track) y=189 ;; power) y=237 ;; ground) y=285 ;; esac
+  click "$((600 + 15 + 20))" "$((y + 20))"
+  click "$(tile_x "$2")" "$(tile_x "$3")"
+  click 300 300 3
+}
+
+# Pixels that differ between two shots.
+differ() { /usr/bin/compare -metric AE "$tmp/shots/$1.png" "$tmp/shots/$2.png" null: 2>&1 >/dev/null | awk '{ printf "%d\n", $1 }' || true; }
+
+finish() {
+  local code=0 i
+  for i in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$game_pid" 2>/dev/null && fail "$run: the game still runs 10 s after Exit"
+  wait "$game_pid" || code=$?
+  game_pid=
+  [ "$code" = 0 ] || fail "$run: exit code $code, expected 0: $(tail -n 5 "$tmp/$run.stderr")"
+}
+
+# The lines the frame prints, in order: the first switch comes before the
+# start line; n switches to a screen, then the switch to none, then the end.
+check_output() {
+  local switches=$1 expected actual
+  expected=$({
+    echo 'Set state as: screen'
+    echo 'Game started~!'
+    for _ in $(seq $((switches - 2))); do echo 'Set state as: screen'; done
+    echo 'Set state as: (nil)'
+    echo 'Game closed~!'
+  })
+  actual=$(grep -E '^(Set state as: |Game started~!|Game closed~!)' "$log" |
+    sed -E 's/^Set state as: 0x[0-9a-f]+$/Set state as: screen/')
+  [ "$actual" = "$expected" ] || fail "$run: standard output differs:
+--- expected
+$expected
+--- actual
+$actual"
+  grep -q -E '^(Exception|Game running too slow)' "$log" && fail "$run: $(grep -E '^(Exception|Game running too slow)' "$log")"
+  return 0
+}
+
+# From the shipped level: the electrons and the nearest oxygen that the
+# starting view (the map view is 600 x 600, camera at 0, 0) shows, and an
+# open tile three steps from the first electron for the move order.
+read_level() {
+  awk -v view=600 '
+    function seen(x, y, margin) { return x * 32 + 16 < view - margin && y * 32 + 16 < view - margin }
+    { for (i = 1; i <= NF; i++) item[n++] = $i }
+    END {
+      w = item[0]; h = item[1]; ne = 0; best = -1
+      for (y = 0; y < h; y++) for (x = 0; x < w; x++) cell[x, y] = item[2 + y * w + x]
+      for (y = 0; y < h; y++) for (x = 0; x < w; x++)
+        if (cell[x, y] == "e" && seen(x, y, 16)) { ex[ne] = x; ey[ne] = y; ne++; print "e", x, y }
+      if (ne == 0) exit
+      for (y = 0; y < h; y++) for (x = 0; x < w; x++)
+        if (cell[x, y] == "o" && seen(x, y, 4)) {
+          d = (x - ex[0]) ^ 2 + (y - ey[0]) ^ 2
+          if (best < 0 || d < best) { best = d; ox = x; oy = y }
+        }
+      if (best >= 0) print "o", ox, oy
+      for (y = 0; y < h; y++) for (x = 0; x < w; x++) {
+        if (cell[x, y] == "mc" && seen(x + 2, y + 2, 16)) { cx = x; cy = y; print "c", x, y }
+        if (cell[x, y] == "mi" && seen(x, y, 16)) print "i", x, y
+      }
+      split("3 0 -3 0 0 3 0 -3 2 2", off, " ")
+      for (k = 1; k < 10; k += 2) {
+        x = ex[0] + off[k]; y = ey[0] + off[k + 1]
+        if (x >= 0 && y >= 0 && seen(x, y, 16) && cell[x, y] == "0") { print "m", x, y; exit }
+      }
+    }' "$1"
+}
+
+start_xvfb
+play_w=$(/usr/bin/identify -format '%w' "$root/data/menu_play.png")
+play_h=$(/usr/bin/identify -format '%h' "$root/data/menu_play.png")
+exit_w=$(/usr/bin/identify -format '%w' "$root/data/menu_exit.png")
+exit_h=$(/usr/bin/identify -format '%h' "$root/data/menu_exit.png")
+play_at="$((210 + play_w / 2)) $((180 + play_h / 2))"
+exit_at="$((210 + exit_w / 2)) $((380 + exit_h / 2))"
+
+level=$(read_level "$root/data/level1")
+electrons=$(awk '$1 == "e" { print $2, $3 }' <<<"$level")
+[ -n "$electrons" ] || fail "data/level1 shows no electron in the starting view"
+read -r ex ey <<<"$(head -n1 <<<"$electrons")"
+read -r mx my <<<"$(awk '$1 == "m" { print $2, $3 }' <<<"$level")"
+[ -n "${mx:-}" ] || fail "no open tile near the electron at ($ex, $ey) for the move order"
+read -r ox oy <<<"$(awk '$1 == "o" { print $2, $3 }' <<<"$level")"
+read -r cx cy <<<"$(awk '$1 == "c" { print $2, $3; exit }' <<<"$level")"
+read -r ix iy <<<"$(awk '$1 == "i" { print $2, $3; exit }' <<<"$level")"
+[ -n "${cx:-}" ] && [ -n "${ix:-}" ] || fail "data/level1 shows no MCU or no mine in the starting view"
+
+# --- The shipped game, from the intro to Exit.
+run=game
+launch "$root"
+wait_states 1
+sleep 2.5 # the logo is fully in from 1.5 s
+shot intro
+key Escape
+wait_states 2
+sleep 1.5 # no fade-out from the intro, one second of fade-in
+shot menu
+ok "intro shown and left with Escape for the menu"
+
+click $play_at
+wait_states 3
+sleep 5 # fade-out, fade-in, then the text has risen a little
+shot gameintro
+key space
+wait_states 4
+settle
+shot game_start
+ok "Play leads to the game intro, a key to the playing screen"
+
+click "$(tile_x "$ex")" "$(tile_x "$ey")"
+sleep 0.3
+shot game
+[ "$(differ game_start game)" -gt 500 ] || fail "selecting the electron at ($ex, $ey) changed nothing on screen"
+click "$(tile_x "$mx")" "$(tile_x "$my")" 3
+sleep 1.5 # three tiles at about three tiles a second
+shot game_moved
+[ "$(differ game game_moved)" -gt 500 ] || fail "the move order to ($mx, $my) moved nothing on screen"
+ok "an electron selected at ($ex, $ey) and sent to ($mx, $my)"
+
+key Escape
+wait_states 5
+settle
+shot menu_again
+click $play_at
+wait_states 6
+sleep 3
+key Return
+wait_states 7
+settle
+
+# A small economy with the mouse: every electron gathers at the mine, the MCU
+# gets a track over a power station on its left and a track over a ground on
+# its right, and builds electrons. The copper is read off the HUD gauge.
+click "$(tile_x "$ex")" "$(tile_x "$ey")"
+key g
+while read -r x y; do
+  click "$(tile_x "$x")" "$(tile_x "$y")"
+  click "$(tile_x "$ix")" "$(tile_x "$iy")" 3
+done <<<"$electrons"
+wait_copper 34
+build_at track "$((cx - 1))" "$cy"
+build_at track "$((cx + 2))" "$cy"
+build_at ground "$((cx + 2))" "$((cy + 1))"
+build_at power "$((cx - 1))" "$((cy + 1))"
+click "$(tile_x "$cx")" "$(tile_x "$cy")"
+for _ in 1 2 3; do
+  wait_copper 10
+  click "$((600 + 15 + 20))" "$((381 + 20))"
+  sleep 0.5
+done
+sleep 1
+shot economy
+built=$(grep -c '^Building electron\.\.\.$' "$log" || true)
+[ "$built" -ge 3 ] || fail "the MCU built $built electrons, expected 3: the wiring or the gathering failed"
+ok "gathered, wired the MCU to a power station and a ground, built $built electrons"
+
+key Escape
+wait_states 8
+settle
+ok "Escape left the game for the menu twice, Play started again"
+
+if [ -n "${ox:-}" ]; then
+  # Every electron walks to the oxygen without ever attacking.
+  click $play_at
+  wait_states 9
+  sleep 3
+  key space
+  wait_states 10
+  settle
+  while read -r x y; do
+    click "$(tile_x "$x")" "$(tile_x "$y")"
+    click "$(tile_x "$ox")" "$(tile_x "$oy")" 3
+  done <<<"$electrons"
+  wait_states 11 1200
+  settle
+  shot defeat
+  key space
+  wait_states 12
+  settle
+  ok "electrons sent unarmed at the oxygen at ($ox, $oy): the defeat screen, a key to the menu"
+  switches=13
+else
+  echo "   no oxygen in the starting view: the defeat is not played"
+  switches=9
+fi
+click $exit_at
+finish
+check_output "$switches"
+ok "Exit ended the program with 0; the output has its $switches switches in order"
+
+# --- The victory screen: the same data with every oxygen taken off the map.
+run=victory
+mkdir -p "$tmp/victory"
+cp -r "$root/data" "$tmp/victory/data"
+awk '{ for (i = 1; i <= NF; i++) if ($i == "o") $i = "0"; print }' "$root/data/level1" >"$tmp/victory/data/level1"
+launch "$tmp/victory"
+wait_states 1
+sleep 1
+key Escape
+wait_states 2
+sleep 1.2
+click $play_at
+wait_states 3
+sleep 2.3
+key space
+wait_states 4
+wait_states 5 200 # won a little after two seconds of play
+settle
+shot victory
+key space
+wait_states 6
+settle
+click $exit_at
+finish
+check_output 7
+ok "a level without oxygen is won: the victory screen, a key to the menu, Exit with 0"
+
+# Every screen looks like itself and like no other.
+names=(intro menu gameintro game defeat victory)
+[ -f "$tmp/shots/defeat.png" ] || names=(intro menu gameintro game victory)
+for ((i = 0; i < ${#names[@]}; i++)); do
+  for ((j = i + 1; j < ${#names[@]}; j++)); do
+    d=$(differ "${names[i]}" "${names[j]}")
+    [ "$d" -gt 48000 ] || fail "the ${names[i]} and ${names[j]} screens are nearly the same ($d pixels differ)"
+  done
+done
+[ "$(differ menu menu_again)" -lt 4800 ] || fail "the menu after Escape does not look like the first menu"
+[ "$(differ game economy)" -gt 4800 ] || fail "the built-up map looks like the starting map"
+ok "${#names[@]} screens differ from each other by more than a tenth of their pixels"
+names+=(economy)
+
+if [ -n "${SCREENSHOT_DIR:-}" ]; then
+  mkdir -p "$SCREENSHOT_DIR"
+  for n in "${names[@]}"; do cp "$tmp/shots/$n.png" "$SCREENSHOT_DIR/$n.png"; done
+  echo "   screenshots copied to $SCREENSHOT_DIR"
+fi
+echo "full_game_test: $passed checks passed"
