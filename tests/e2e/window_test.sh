@@ -16,6 +16,7 @@ finish() {
   e2e_cleanup
 }
 trap finish EXIT
+trap 'exit 143' INT TERM
 
 e2e_tmpdir
 e2e_start_xvfb
