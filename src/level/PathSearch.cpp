@@ -5,25 +5,18 @@
 
 PathSearch::PathSearch(const Level& level) : level(level) {}
 
-bool PathSearch::Passable(int32_t index, const Object* walker) const
-{
-    Object* occupant = level.objectGrid[index];
-    bool used = level.terrainUsed[index] || (occupant && occupant->life > 0);
-    return !used || occupant == walker;
-}
-
 bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates* targets,
                       int count, std::deque<Coordinates>& path)
 {
     if (!level.IsCoordinatesValid(start) || count <= 0)
         return false;
     const int32_t width = static_cast<int32_t>(level.width);
-    const int32_t height = static_cast<int32_t>(level.height);
     const size_t cells = static_cast<size_t>(level.width) * level.height;
     if (seen.size() != cells) {
         seen.assign(cells, 0);
         from.assign(cells, -1);
         queue.assign(cells, 0);
+        queueX.assign(cells, 0);
         pass = 0;
     }
     if (++pass == 0) {
@@ -45,24 +38,45 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         if (goal[i] != origin)
             ++remaining;
 
+    // Locals, so that the stores below cannot make the compiler reload them.
+    const int32_t last = static_cast<int32_t>(cells) - width;
+    const uint8_t mark = pass;
+    uint8_t* const seenAt = seen.data();
+    int32_t* const fromAt = from.data();
+    int32_t* const queueAt = queue.data();
+    int32_t* const queueXAt = queueX.data();
+    const uint8_t* const usedAt = level.terrainUsed.data();
+    Object* const* const gridAt = level.objectGrid.data();
+    auto passable = [&](int32_t index) {
+        const Object* occupant = gridAt[index];
+        bool used = usedAt[index] || (occupant && occupant->life > 0);
+        return !used || occupant == walker;
+    };
+
     size_t head = 0, tail = 0;
-    if (Passable(origin, walker))
-        queue[tail++] = origin;
+    if (passable(origin)) {
+        queueAt[tail] = origin;
+        queueXAt[tail++] = start.x;
+    }
     while (head < tail && remaining > 0) {
-        const int32_t c = queue[head++];
-        const int32_t cx = c % width, cy = c / width;
+        const int32_t c = queueAt[head];
+        const int32_t cx = queueXAt[head++];
         const int32_t next[4] = {cx > 0 ? c - 1 : -1, cx + 1 < width ? c + 1 : -1,
-                                 cy > 0 ? c - width : -1, cy + 1 < height ? c + width : -1};
-        for (int32_t n : next) {
-            if (n < 0 || seen[n] == pass)
+                                 c >= width ? c - width : -1, c < last ? c + width : -1};
+        const int32_t nextX[4] = {cx - 1, cx + 1, cx, cx};
+        for (int k = 0; k < 4; ++k) {
+            const int32_t n = next[k];
+            if (n < 0 || seenAt[n] == mark)
                 continue;
-            seen[n] = pass;
-            from[n] = c;
+            seenAt[n] = mark;
+            fromAt[n] = c;
             for (int i = 0; i < count; ++i)
                 if (goal[i] == n)
                     --remaining;
-            if (Passable(n, walker))
-                queue[tail++] = n;
+            if (passable(n)) {
+                queueAt[tail] = n;
+                queueXAt[tail++] = nextX[k];
+            }
         }
     }
 

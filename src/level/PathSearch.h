@@ -31,12 +31,13 @@ public:
               std::deque<Coordinates>& path);
 
 private:
-    bool Passable(int32_t index, const Object* walker) const;
-
     const Level& level;
-    std::vector<uint32_t> seen; // == pass: discovered by the current search
-    std::vector<int32_t> from;  // index of the tile whose expansion found it
+    // A byte per tile keeps the seen marks cache-resident on large maps; they
+    // are cleared once every 255 searches.
+    std::vector<uint8_t> seen; // == pass: discovered by the current search
+    std::vector<int32_t> from; // index of the tile whose expansion found it
     std::vector<int32_t> queue;
+    std::vector<int32_t> queueX; // column of each queued tile, saving a division
     std::vector<int32_t> route;
-    uint32_t pass = 0;
+    uint8_t pass = 0;
 };

@@ -269,9 +269,9 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
         deadElectrons += fast.all[size_t(i)]->life <= 0;
     for (int i : oxygens)
         deadOxygens += fast.all[size_t(i)]->life <= 0;
-    EXPECT_GE(orders, 40);
-    EXPECT_GT(attacksSeen, 1000);
-    EXPECT_GT(gathersSeen, 100);
+    EXPECT_GE(orders, FRAMES / 50);
+    EXPECT_GT(attacksSeen, FRAMES / 2);
+    EXPECT_GT(gathersSeen, FRAMES / 20);
     EXPECT_GT(deadElectrons + deadOxygens, 0);
     RecordProperty("frames", FRAMES);
     RecordProperty("deadElectrons", deadElectrons);

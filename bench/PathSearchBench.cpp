@@ -1,0 +1,71 @@
+// One search that floods a 256 x 256 open board: the destination is held by a
+// unit in the far corner, so the search has to reach almost every tile.
+#include "Scenes.h"
+
+#include "frame/MainLoop.h"
+#include "level/Level.h"
+#include "objects/Electron.h"
+#include "play/Game.h"
+#include "reference/ReferenceSearch.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct FloodBoard {
+    std::unique_ptr<bench::Scene> scene;
+    Character::Electron* walker = nullptr;
+    Coordinates far{255, 255};
+};
+
+FloodBoard& Board()
+{
+    static FloodBoard board;
+    if (!board.scene) {
+        board.scene = std::make_unique<bench::Scene>(
+            bench::LevelText(256, 256, std::vector<uint8_t>(256 * 256, 0)));
+        board.walker = new Character::Electron({0, 0});
+        board.scene->GetLevel().AddObject(board.walker);
+        board.scene->GetLevel().AddObject(new Character::Electron(board.far));
+    }
+    game = &board.scene->GetGame();
+    return board;
+}
+
+// Times every search on its own and gives the median: other work on the
+// machine shows up as a few slow searches, not as a slower middle.
+template <class Search> double Run(benchmark::State& state, Search search)
+{
+    FloodBoard& board = Board();
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        search(*board.walker, board.far);
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(board.walker->path.size());
+    }
+    double median = bench::Percentile(times, 0.5);
+    state.counters["route_tiles"] = double(board.walker->path.size());
+    state.counters["median_ms"] = median;
+    return median;
+}
+
+void BM_FloodOpenBoard(benchmark::State& state)
+{
+    bench::figures.floodFast =
+        Run(state, [](Character::Character& unit, Coordinates tile) { unit.GoTo(tile, true); });
+}
+
+void BM_FloodOpenBoardReference(benchmark::State& state)
+{
+    bench::figures.floodReference =
+        Run(state, [](Character::Character& unit, Coordinates tile) { test::ReferenceGoTo(unit, tile, true); });
+}
+
+} // namespace
+
+BENCHMARK(BM_FloodOpenBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodOpenBoardReference)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,205 @@
+#include "Scenes.h"
+
+#include "frame/MainLoop.h"
+#include "level/Level.h"
+#include "objects/Building.h"
+#include "objects/Electron.h"
+#include "objects/Oxygen.h"
+#include "play/Game.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+
+namespace bench {
+
+Figures figures;
+
+namespace {
+
+int sceneCount = 0;
+
+} // namespace
+
+Scene::Scene(const std::string& levelText)
+{
+    std::string name = "bench_level_" + std::to_string(++sceneCount);
+    std::ofstream(std::string("data/") + name) << levelText;
+    play = std::make_unique<Game>(name);
+    game = play.get();
+}
+
+Scene::~Scene()
+{
+    play.reset();
+    game = nullptr;
+}
+
+Level& Scene::GetLevel() { return *play->GetLevel(); }
+
+std::string LevelText(int w, int h, const std::vector<uint8_t>& blocked)
+{
+    std::string text = std::to_string(w) + " " + std::to_string(h) + "\n";
+    text.reserve(text.size() + size_t(w) * h * 2 + h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            text += blocked[size_t(x + y * w)] ? '7' : '0';
+            text += ' ';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::unique_ptr<Scene> MakeStressScene(uint32_t seed)
+{
+    const int w = 256, h = 256;
+    std::mt19937 rng(seed);
+    auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+
+    // Clusters grown by random walks until a fifth of the board is blocked.
+    std::vector<uint8_t> blocked(size_t(w) * h, 0);
+    size_t count = 0;
+    while (count < blocked.size() / 5) {
+        int x = roll(0, w - 1), y = roll(0, h - 1);
+        for (int step = roll(10, 80); step > 0 && count < blocked.size() / 5; --step) {
+            uint8_t& cell = blocked[size_t(x + y * w)];
+            if (!cell) {
+                cell = 1;
+                ++count;
+            }
+            x = std::clamp(x + roll(-1, 1), 0, w - 1);
+            y = std::clamp(y + roll(-1, 1), 0, h - 1);
+        }
+    }
+
+    // Regions of open ground, so that every walk has somewhere to go.
+    std::vector<int> region(blocked.size(), -1);
+    std::vector<int> largest;
+    for (size_t i = 0; i < blocked.size(); ++i) {
+        if (blocked[i] || region[i] >= 0)
+            continue;
+        std::vector<int> cells{int(i)};
+        region[i] = int(i);
+        for (size_t k = 0; k < cells.size(); ++k) {
+            int c = cells[k], cx = c % w, cy = c / w;
+            const int next[4] = {cx > 0 ? c - 1 : -1, cx + 1 < w ? c + 1 : -1, cy > 0 ? c - w : -1,
+                                 cy + 1 < h ? c + w : -1};
+            for (int n : next)
+                if (n >= 0 && !blocked[size_t(n)] && region[size_t(n)] < 0) {
+                    region[size_t(n)] = int(i);
+                    cells.push_back(n);
+                }
+        }
+        if (cells.size() > largest.size())
+            largest.swap(cells);
+    }
+
+    auto scene = std::make_unique<Scene>(LevelText(w, h, blocked));
+    Level& level = scene->GetLevel();
+    auto pickOpen = [&]() {
+        for (;;) {
+            int c = largest[size_t(roll(0, int(largest.size()) - 1))];
+            Coordinates t{c % w, c / w};
+            if (!level.IsTerrainUsed(t))
+                return t;
+        }
+    };
+
+    std::vector<Character::Electron*> electrons;
+    for (int i = 0; i < 100; ++i) {
+        auto* e = new Character::Electron(pickOpen());
+        level.AddObject(e);
+        electrons.push_back(e);
+    }
+    // Each oxygen near an electron, in its region; failing that, anywhere.
+    for (int i = 0; i < 200; ++i) {
+        const Character::Electron* near = electrons[size_t(i % 100)];
+        Coordinates home{near->position.x / TILE_SIZE, near->position.y / TILE_SIZE};
+        Coordinates t = home;
+        bool found = false;
+        for (int attempt = 0; attempt < 500 && !found; ++attempt) {
+            t = Coordinates{home.x + roll(-6, 6), home.y + roll(-6, 6)};
+            found = !level.IsTerrainUsed(t) && region[level.Index(t)] == region[level.Index(home)];
+        }
+        if (!found)
+            t = pickOpen();
+        level.AddObject(new Character::Oxygen(t));
+    }
+    for (Character::Electron* e : electrons) {
+        Coordinates from{e->position.x / TILE_SIZE, e->position.y / TILE_SIZE};
+        Coordinates to = pickOpen();
+        while (std::abs(to.x - from.x) + std::abs(to.y - from.y) < 160)
+            to = pickOpen();
+        e->GoTo(to, false);
+    }
+    return scene;
+}
+
+std::string ShippedLevel1()
+{
+    std::ifstream file(std::string(TARVELIN_SOURCE_DIR) + "/data/level1");
+    if (!file)
+        throw std::runtime_error("data/level1 is missing from the source tree");
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+Busy::Busy(Level& level)
+{
+    for (Object* o : level.objects)
+        if (o->type == Object::CHARACTER &&
+            static_cast<Character::Character*>(o)->characterType == Character::Character::ELECTRON)
+            electrons.push_back(static_cast<Character::Character*>(o));
+}
+
+void Busy::Frame(Level& level)
+{
+    // An order every 40 frames, to each electron in turn, cycling through
+    // the three kinds of order.
+    if (frame++ % 40 != 0 || electrons.empty())
+        return;
+    Character::Character* e = electrons[size_t(next % int(electrons.size()))];
+    int kind = (next / int(electrons.size())) % 3;
+    ++next;
+    if (e->life <= 0)
+        return;
+    auto distance = [&](const Object* o) {
+        return std::abs(o->position.x - e->position.x) + std::abs(o->position.y - e->position.y);
+    };
+    Object* best = nullptr;
+    for (Object* o : level.objects) {
+        if (o->life <= 0)
+            continue;
+        bool wanted = kind == 0 ? o->type == Object::BUILDING &&
+                                      static_cast<Building::Building*>(o)->buildingType == Building::Building::MINE
+                                : o->type == Object::CHARACTER &&
+                                      static_cast<Character::Character*>(o)->characterType ==
+                                          Character::Character::OXYGEN;
+        if (wanted && (!best || distance(o) < distance(best)))
+            best = o;
+    }
+    if (kind == 0 && best)
+        e->Gather(best);
+    else if (kind == 1 && best)
+        e->Attack(best);
+    else
+        e->GoTo(Coordinates{int32_t(level.width) - 1 - e->position.x / TILE_SIZE,
+                            int32_t(level.height) - 1 - e->position.y / TILE_SIZE},
+                false);
+}
+
+double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    size_t index = size_t(p * double(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+} // namespace bench
