@@ -1,92 +1,69 @@
 #!/usr/bin/env bash
 # Plays the real program in a real X window under Xvfb, driven with xdotool as
 # a player would: intro (Escape), menu (click Play), game intro (a key), the
-# playing screen (select an electron, a move order), Escape to the menu, Play
-# again, a key, Escape, a third game lost on purpose to the defeat screen, a
-# key back to the menu, Exit. A second run on a copy of data/ whose level has
-# no oxygen reaches the victory screen. Checks the exit codes, the standard
-# output line by line and one screenshot of every screen: not blank, and
-# different from the others.
+# playing screen (select an electron, a move order), Escape to the menu; Play
+# again, a key, a small economy (gather, wire the MCU, build electrons),
+# Escape; a third game lost on purpose to the defeat screen, a key back to the
+# menu, Exit. A second run on a copy of data/ whose level has no oxygen
+# reaches the victory screen. Checks the exit codes, the standard output line
+# by line and a screenshot of every screen: not blank, and different from the
+# others.
 # Usage: full_game_test.sh [<tarvelin binary or its build dir>] [<repo root>]
 # Set SCREENSHOT_DIR to keep the screenshots (cropped to the window) there.
 set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-root=$(cd "${2:-$here/../..}" && pwd)
+root=$(realpath "${2:-$here/../..}")
 bin=${1:-$root/build/tarvelin}
 [ -d "$bin" ] && bin=$bin/tarvelin
+[ -x "$bin" ] || { echo "FAIL: no game binary at $bin (build it first or pass its path)" >&2; exit 1; }
+bin=$(realpath "$bin")
+source "$root/tests/e2e/lib.sh"
 
-tmp=$(mktemp -d /tmp/tarvelin-e2e.XXXXXX)
-xvfb_pid=
 game_pid=
 passed=0
 
-cleanup() {
+finish() {
   local status=$?
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  if [ "$status" -eq 0 ]; then
-    rm -rf "$tmp"
-  else
-    echo "full_game_test: kept $tmp for inspection" >&2
+  if [ -n "$game_pid" ] && e2e_alive "$game_pid"; then
+    kill "$game_pid" 2>/dev/null || true
+    wait "$game_pid" 2>/dev/null || true
   fi
+  if [ "$status" -ne 0 ] && [ -z "${E2E_KEEP:-}" ] && [ -n "$E2E_TMP" ]; then
+    E2E_KEEP=$(mktemp -d /tmp/tarvelin-full-game-failed-XXXXXX)
+    echo "full_game_test: screenshots and output kept in $E2E_KEEP" >&2
+  fi
+  e2e_cleanup
 }
-trap cleanup EXIT
+trap finish EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+fail() { e2e_fail "$@"; }
 
 ok() {
   echo "ok - $*"
   passed=$((passed + 1))
 }
 
-[ -x "$bin" ] || fail "no game binary at $bin (build it first or pass its path)"
-bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
-for tool in Xvfb xdotool /usr/bin/import /usr/bin/convert /usr/bin/compare /usr/bin/identify stdbuf; do
+for tool in Xvfb xdotool xdpyinfo /usr/bin/import /usr/bin/convert /usr/bin/compare /usr/bin/identify stdbuf; do
   command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
 done
-
-# A screen larger than the window, so the shots must be cut to the window's
-# geometry as xdotool reports it. Xvfb picks a free display and writes it to fd 3.
-start_xvfb() {
-  exec 3>"$tmp/display"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  local i
-  for i in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-    sleep 0.05
-  done
-  [ -s "$tmp/display" ] || fail "Xvfb gave no display"
-  export DISPLAY=":$(head -n1 "$tmp/display")"
-}
+e2e_tmpdir
+tmp=$E2E_TMP
 
 # Starts the game from a working directory with line-buffered output, so the
-# log can be watched while it runs. Sets window, win_x, win_y, win_w, win_h.
+# log can be watched while it runs. Sets window and geometry (WxH+X+Y).
 launch() {
   local dir=$1
   log="$tmp/$run.stdout"
   (cd "$dir" && exec env SDL_AUDIODRIVER=dummy stdbuf -oL "$bin") >"$log" 2>"$tmp/$run.stderr" &
   game_pid=$!
-  window=
-  local i
-  for i in $(seq 100); do
-    window=$(xdotool search --name '^Tarvelin$' 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "$run: the game ended before opening its window: $(cat "$log" "$tmp/$run.stderr")"
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "$run: no Tarvelin window after 10 s"
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  win_x=$X win_y=$Y win_w=$WIDTH win_h=$HEIGHT
-  [ "$win_w" = 800 ] && [ "$win_h" = 600 ] || fail "$run: the window is ${win_w}x$win_h, expected 800x600"
+  window=$(e2e_wait_window '^Tarvelin$' 15) ||
+    fail "$run: no Tarvelin window: $(cat "$log" "$tmp/$run.stderr")"
+  geometry=$(e2e_window_geometry "$window")
+  case $geometry in
+    800x600+*) ;;
+    *) fail "$run: the window is $geometry, expected 800x600" ;;
+  esac
   # Keys go to the window under the pointer: there is no window manager.
   xdotool mousemove --window "$window" 400 300
 }
@@ -111,16 +88,14 @@ click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; sleep 
 key() { xdotool mousemove --window "$window" 400 300 key "$1"; sleep 0.15; }
 tile_x() { echo $(($1 * 32 + 16)); }
 
-# The window's pixels, cut out of the root window, into $tmp/shots/<name>.png.
+# The window's pixels, cut out of the screen, into $tmp/shots/<name>.png; a
+# frame in which nothing drew would be one flat colour.
 shot() {
-  local name=$1 out="$tmp/shots/$1.png" colours
+  local out="$tmp/shots/$1.png"
   mkdir -p "$tmp/shots"
-  /usr/bin/import -window root "$tmp/root.png"
-  /usr/bin/convert "$tmp/root.png" -crop "${win_w}x${win_h}+${win_x}+${win_y}" +repage "$out"
-  colours=$(/usr/bin/convert "$out" -format '%k' info:)
-  # A frame in which nothing drew is one flat colour; every screen has many.
-  [ "$colours" -ge 16 ] || fail "$run: the $name screen is blank ($colours colours, $out)"
-  echo "   shot $name: $colours colours"
+  e2e_screenshot "$tmp/screen.png"
+  e2e_crop "$tmp/screen.png" "$out" "$geometry"
+  e2e_not_blank "$out"
 }
 
 # Waits until the HUD's copper gauge (40 x 400 at (140, 180) on the HUD, right
@@ -128,8 +103,9 @@ shot() {
 wait_copper() {
   local n=$1 i px
   for i in $(seq 300); do
-    /usr/bin/import -window root "$tmp/root.png"
-    px=$(/usr/bin/convert "$tmp/root.png" -format "%[pixel:p{$((win_x + 760)),$((win_y + 580 - 4 * n))}]" info:)
+    e2e_screenshot "$tmp/screen.png"
+    e2e_crop "$tmp/screen.png" "$tmp/window.png" "$geometry"
+    px=$(/usr/bin/convert "$tmp/window.png" -format "%[pixel:p{760,$((580 - 4 * n))}]" info:)
     [ "$px" = "srgb(255,140,0)" ] && return 0
     sleep 0.1
   done
@@ -149,16 +125,14 @@ build_at() {
 # Pixels that differ between two shots.
 differ() { /usr/bin/compare -metric AE "$tmp/shots/$1.png" "$tmp/shots/$2.png" null: 2>&1 >/dev/null | awk '{ printf "%d\n", $1 }' || true; }
 
-finish() {
-  local code=0 i
-  for i in $(seq 100); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$game_pid" 2>/dev/null && fail "$run: the game still runs 10 s after Exit"
-  wait "$game_pid" || code=$?
+# Exit fades the menu out for a second, then the program ends.
+wait_for_exit() {
+  e2e_wait_exit "$game_pid" 10 || fail "$run: the game still runs 10 s after Exit"
   game_pid=
-  [ "$code" = 0 ] || fail "$run: exit code $code, expected 0: $(tail -n 5 "$tmp/$run.stderr")"
+  [ "$E2E_EXIT_CODE" = 0 ] || fail "$run: exit code $E2E_EXIT_CODE, expected 0: $(tail -n 5 "$tmp/$run.stderr")"
+  if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$tmp/$run.stderr"; then
+    fail "$run: sanitizer report: $(cat "$tmp/$run.stderr")"
+  fi
 }
 
 # The lines the frame prints, in order: the first switch comes before the
@@ -214,7 +188,7 @@ read_level() {
     }' "$1"
 }
 
-start_xvfb
+e2e_start_xvfb
 play_w=$(/usr/bin/identify -format '%w' "$root/data/menu_play.png")
 play_h=$(/usr/bin/identify -format '%h' "$root/data/menu_play.png")
 exit_w=$(/usr/bin/identify -format '%w' "$root/data/menu_exit.png")
@@ -332,7 +306,7 @@ else
   switches=9
 fi
 click $exit_at
-finish
+wait_for_exit
 check_output "$switches"
 ok "Exit ended the program with 0; the output has its $switches switches in order"
 
@@ -359,7 +333,7 @@ key space
 wait_states 6
 settle
 click $exit_at
-finish
+wait_for_exit
 check_output 7
 ok "a level without oxygen is won: the victory screen, a key to the menu, Exit with 0"
 
