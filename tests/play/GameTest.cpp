@@ -406,7 +406,8 @@ TEST_F(GameTest, ArrowKeysScrollAtFourFifthsOfAPixelPerMillisecondWithinTheLevel
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Game* g = Start(LevelText(c.w, c.h, {}));
+        // Both sides alive, far apart: the outcome never interrupts.
+        Game* g = Start(LevelText(c.w, c.h, {{0, 0, "e"}, {c.w - 1, c.h - 1, "o"}}));
         for (SDLKey k : c.keys)
             play::SetKey(k, true);
         for (int i = 0; i < c.frames; ++i)
