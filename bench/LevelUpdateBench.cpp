@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <numeric>
+#include <stdexcept>
 
 namespace {
 
@@ -105,7 +106,13 @@ void BM_StressUpdateReference(benchmark::State& state)
 
 void BM_Level1Busy(benchmark::State& state)
 {
-    const std::string text = bench::ShippedLevel1();
+    std::string text;
+    try {
+        text = bench::ShippedLevel1();
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
     for (auto _ : state) {
         std::vector<double> frames;
         while (frames.size() < 5000) {

@@ -58,26 +58,32 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         queueAt[tail] = origin;
         queueXAt[tail++] = start.x;
     }
-    while (head < tail && remaining > 0) {
-        const int32_t c = queueAt[head];
-        const int32_t cx = queueXAt[head++];
-        const int32_t next[4] = {cx > 0 ? c - 1 : -1, cx + 1 < width ? c + 1 : -1,
-                                 c >= width ? c - width : -1, c < last ? c + width : -1};
-        const int32_t nextX[4] = {cx - 1, cx + 1, cx, cx};
-        for (int k = 0; k < 4; ++k) {
-            const int32_t n = next[k];
-            if (n < 0 || seenAt[n] == mark)
-                continue;
-            seenAt[n] = mark;
-            fromAt[n] = c;
-            for (int i = 0; i < count; ++i)
-                if (goal[i] == n)
-                    --remaining;
-            if (passable(n)) {
-                queueAt[tail] = n;
-                queueXAt[tail++] = nextX[k];
-            }
+    // Left, right, up, down; a tile keeps the first tile that found it.
+    int32_t c = 0;
+    auto visit = [&](int32_t n, int32_t nx) {
+        if (seenAt[n] == mark)
+            return;
+        seenAt[n] = mark;
+        fromAt[n] = c;
+        for (int i = 0; i < count; ++i)
+            if (goal[i] == n)
+                --remaining;
+        if (passable(n)) {
+            queueAt[tail] = n;
+            queueXAt[tail++] = nx;
         }
+    };
+    while (head < tail && remaining > 0) {
+        c = queueAt[head];
+        const int32_t cx = queueXAt[head++];
+        if (cx > 0)
+            visit(c - 1, cx - 1);
+        if (cx + 1 < width)
+            visit(c + 1, cx + 1);
+        if (c >= width)
+            visit(c - width, cx);
+        if (c < last)
+            visit(c + width, cx);
     }
 
     for (int i = 0; i < count; ++i) {
