@@ -2,7 +2,7 @@
 # The game in a real X window: it opens "Tarvelin", draws something, ignores
 # right Alt+F4 and ends cleanly on left Alt+F4.
 # Usage: window_test.sh <path to tarvelin> <repository root>
-set -euo pipefail
+set -Eeuo pipefail
 bin="$(realpath "$1")"
 root="$(realpath "$2")"
 source "$root/tests/e2e/lib.sh"
@@ -17,6 +17,7 @@ finish() {
 }
 trap finish EXIT
 trap 'exit 143' INT TERM
+trap 'echo "FAIL: window_test.sh line $LINENO: $BASH_COMMAND" >&2' ERR
 
 e2e_tmpdir
 e2e_start_xvfb
@@ -50,7 +51,8 @@ e2e_key "$window" Alt_R+F4
 sleep 1
 e2e_alive "$game" || e2e_fail "right Alt+F4 ended the game"
 
-e2e_key "$window" Alt_L+F4
+# The game may be gone before xdotool sends the key releases to its window.
+e2e_key "$window" Alt_L+F4 || true
 e2e_wait_exit "$game" 10 || e2e_fail "left Alt+F4 did not end the game within 10 s"
 game=""
 [ "$E2E_EXIT_CODE" = 0 ] || {
