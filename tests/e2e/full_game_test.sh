@@ -55,7 +55,10 @@ tmp=$E2E_TMP
 launch() {
   local dir=$1
   log="$tmp/$run.stdout"
-  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy stdbuf -oL "$bin") >"$log" 2>"$tmp/$run.stderr" &
+  # stdbuf preloads its library, which a sanitizer build must be told to allow.
+  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy \
+    ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" stdbuf -oL "$bin") \
+    >"$log" 2>"$tmp/$run.stderr" &
   game_pid=$!
   window=$(e2e_wait_window '^Tarvelin$' 15) ||
     fail "$run: no Tarvelin window: $(cat "$log" "$tmp/$run.stderr")"
