@@ -176,6 +176,8 @@ TEST_F(GameMemoryTest, AHundredGamesInARowDoNotGrowTheHeap)
     const size_t after = mallinfo2().uordblks;
     SDL_FreeSurface(target);
     EXPECT_EQ(fought, 100);
+    RecordProperty("heapBefore", std::to_string(before));
+    RecordProperty("heapAfter", std::to_string(after));
 #ifndef TARVELIN_ASAN
     // One game's surfaces alone are about 2 MB and its objects a few KB; the
     // slack allows for allocator bookkeeping only.
