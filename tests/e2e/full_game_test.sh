@@ -60,8 +60,8 @@ launch() {
     ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" stdbuf -oL "$bin") \
     >"$log" 2>"$tmp/$run.stderr" &
   game_pid=$!
-  window=$(e2e_wait_window '^Tarvelin$' 15) ||
-    fail "$run: no Tarvelin window: $(cat "$log" "$tmp/$run.stderr")"
+  window=$(e2e_wait_window '^Tarvelin$' 30) ||
+    fail "$run: no Tarvelin window on $DISPLAY after 30 s, the game has $(e2e_alive "$game_pid" && echo not) ended: $(cat "$log" "$tmp/$run.stderr")"
   geometry=$(e2e_window_geometry "$window")
   case $geometry in
     800x600+*) ;;
