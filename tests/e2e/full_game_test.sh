@@ -89,7 +89,7 @@ settle() { sleep 2.3; }
 
 click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; sleep 0.15; }
 key() { xdotool mousemove --window "$window" 400 300 key "$1"; sleep 0.15; }
-tile_x() { echo $(($1 * 32 + 16)); }
+centre() { echo $(($1 * 32 + 16)); } # of a tile, in window pixels at camera (0, 0)
 
 # The window's pixels, cut out of the screen, into $tmp/shots/<name>.png; a
 # frame in which nothing drew would be one flat colour.
@@ -102,13 +102,13 @@ shot() {
 }
 
 # Waits until the HUD's copper gauge (40 x 400 at (140, 180) on the HUD, right
-# of the 600-pixel map view, 4 pixels a copper) reaches n.
+# of the map view, 4 pixels a copper) reaches n.
 wait_copper() {
   local n=$1 i px
   for i in $(seq 300); do
     e2e_screenshot "$tmp/screen.png"
     e2e_crop "$tmp/screen.png" "$tmp/window.png" "$geometry"
-    px=$(/usr/bin/convert "$tmp/window.png" -format "%[pixel:p{760,$((580 - 4 * n))}]" info:)
+    px=$(/usr/bin/convert "$tmp/window.png" -format "%[pixel:p{$((view_w + 160)),$((580 - 4 * n))}]" info:)
     [ "$px" = "srgb(255,140,0)" ] && return 0
     sleep 0.1
   done
@@ -120,8 +120,8 @@ wait_copper() {
 build_at() {
   local y
   case $1 in track) y=189 ;; power) y=237 ;; ground) y=285 ;; esac
-  click "$((600 + 15 + 20))" "$((y + 20))"
-  click "$(tile_x "$2")" "$(tile_x "$3")"
+  click "$((view_w + 15 + 20))" "$((y + 20))"
+  click "$(centre "$2")" "$(centre "$3")"
   click 300 300 3
 }
 
@@ -160,12 +160,12 @@ $actual"
   return 0
 }
 
-# From the shipped level: the electrons and the nearest oxygen that the
-# starting view (the map view is 600 x 600, camera at 0, 0) shows, and an
-# open tile three steps from the first electron for the move order.
+# From the shipped level: the electrons, the nearest oxygen, the MCU and a
+# mine that the starting view (camera at 0, 0) shows, and an open tile three
+# steps from the first electron for the move order.
 read_level() {
-  awk -v view=600 '
-    function seen(x, y, margin) { return x * 32 + 16 < view - margin && y * 32 + 16 < view - margin }
+  awk -v view="$view_w" '
+    function seen(x, y, margin) { return x * 32 + 16 < view - margin && y * 32 + 16 < 600 - margin }
     { for (i = 1; i <= NF; i++) item[n++] = $i }
     END {
       w = item[0]; h = item[1]; ne = 0; best = -1
@@ -180,7 +180,7 @@ read_level() {
         }
       if (best >= 0) print "o", ox, oy
       for (y = 0; y < h; y++) for (x = 0; x < w; x++) {
-        if (cell[x, y] == "mc" && seen(x + 2, y + 2, 16)) { cx = x; cy = y; print "c", x, y }
+        if (cell[x, y] == "mc" && seen(x + 2, y + 2, 16)) print "c", x, y
         if (cell[x, y] == "mi" && seen(x, y, 16)) print "i", x, y
       }
       split("3 0 -3 0 0 3 0 -3 2 2", off, " ")
@@ -192,6 +192,8 @@ read_level() {
 }
 
 e2e_start_xvfb
+# The map view is what the HUD leaves of the window's width.
+view_w=$((800 - $(/usr/bin/identify -format '%w' "$root/data/hud.png")))
 play_w=$(/usr/bin/identify -format '%w' "$root/data/menu_play.png")
 play_h=$(/usr/bin/identify -format '%h' "$root/data/menu_play.png")
 exit_w=$(/usr/bin/identify -format '%w' "$root/data/menu_exit.png")
@@ -232,11 +234,11 @@ settle
 shot game_start
 ok "Play leads to the game intro, a key to the playing screen"
 
-click "$(tile_x "$ex")" "$(tile_x "$ey")"
+click "$(centre "$ex")" "$(centre "$ey")"
 sleep 0.3
 shot game
 [ "$(differ game_start game)" -gt 500 ] || fail "selecting the electron at ($ex, $ey) changed nothing on screen"
-click "$(tile_x "$mx")" "$(tile_x "$my")" 3
+click "$(centre "$mx")" "$(centre "$my")" 3
 sleep 1.5 # three tiles at about three tiles a second
 shot game_moved
 [ "$(differ game game_moved)" -gt 500 ] || fail "the move order to ($mx, $my) moved nothing on screen"
@@ -256,21 +258,21 @@ settle
 # A small economy with the mouse: every electron gathers at the mine, the MCU
 # gets a track over a power station on its left and a track over a ground on
 # its right, and builds electrons. The copper is read off the HUD gauge.
-click "$(tile_x "$ex")" "$(tile_x "$ey")"
+click "$(centre "$ex")" "$(centre "$ey")"
 key g
 while read -r x y; do
-  click "$(tile_x "$x")" "$(tile_x "$y")"
-  click "$(tile_x "$ix")" "$(tile_x "$iy")" 3
+  click "$(centre "$x")" "$(centre "$y")"
+  click "$(centre "$ix")" "$(centre "$iy")" 3
 done <<<"$electrons"
 wait_copper 34
 build_at track "$((cx - 1))" "$cy"
 build_at track "$((cx + 2))" "$cy"
 build_at ground "$((cx + 2))" "$((cy + 1))"
 build_at power "$((cx - 1))" "$((cy + 1))"
-click "$(tile_x "$cx")" "$(tile_x "$cy")"
+click "$(centre "$cx")" "$(centre "$cy")"
 for _ in 1 2 3; do
   wait_copper 10
-  click "$((600 + 15 + 20))" "$((381 + 20))"
+  click "$((view_w + 15 + 20))" "$((381 + 20))" # the electron button
   sleep 0.5
 done
 sleep 1
@@ -293,8 +295,8 @@ if [ -n "${ox:-}" ]; then
   wait_states 10
   settle
   while read -r x y; do
-    click "$(tile_x "$x")" "$(tile_x "$y")"
-    click "$(tile_x "$ox")" "$(tile_x "$oy")" 3
+    click "$(centre "$x")" "$(centre "$y")"
+    click "$(centre "$ox")" "$(centre "$oy")" 3
   done <<<"$electrons"
   wait_states 11 1200
   settle
