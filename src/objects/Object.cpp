@@ -41,13 +41,16 @@ void Object::SetLife(int value, bool keepSprite)
     life = value;
     if (life > 0)
         return;
-    if (Level* level = CurrentLevel()) {
+    Level* level = CurrentLevel();
+    if (level && size.w > 0 && size.h > 0) {
+        // Every tile under the object's pixels: a unit that dies between two
+        // tiles holds both, and must not leave an invisible wall on the second.
         Coordinates top{position.x / TILE_SIZE, position.y / TILE_SIZE};
-        int32_t rows = static_cast<int32_t>(size.h / TILE_SIZE);
-        int32_t columns = static_cast<int32_t>(size.w / TILE_SIZE);
-        for (int32_t i = 0; i < rows; ++i) {
-            for (int32_t j = 0; j < columns; ++j) {
-                Coordinates tile{top.x + j, top.y + i};
+        Coordinates bottom{(position.x + static_cast<int32_t>(size.w) - 1) / TILE_SIZE,
+                           (position.y + static_cast<int32_t>(size.h) - 1) / TILE_SIZE};
+        for (int32_t y = top.y; y <= bottom.y; ++y) {
+            for (int32_t x = top.x; x <= bottom.x; ++x) {
+                Coordinates tile{x, y};
                 if (level->GetObject(tile) == this)
                     level->SetObject(tile, this);
             }

@@ -561,3 +561,26 @@ TEST(LevelFile, UnitCodesCreateUnits)
               std::string::npos)
         << out;
 }
+
+// A unit that dies half-way between two tiles holds both; both must open, or
+// the second would stay an invisible wall.
+TEST(CharacterDeath, DyingBetweenTilesFreesBothTiles)
+{
+    Board board(6, 3);
+    auto* unit = board.Add(new Character::Electron({0, 1}));
+    unit->GoTo({2, 1}, false);
+    unit->Update(100); // ten pixels toward (1, 1)
+    ASSERT_EQ(unit->position.x, 10);
+    ASSERT_EQ(board.GetLevel().GetObject({1, 1}), unit);
+
+    unit->DealDamage(unit->life);
+    EXPECT_EQ(unit->life, 0);
+    for (Coordinates c : {Coordinates{0, 1}, Coordinates{1, 1}}) {
+        EXPECT_FALSE(board.GetLevel().IsTerrainUsed(c)) << c.x << "," << c.y;
+        EXPECT_EQ(board.GetLevel().GetObject(c), unit) << "remains stay in the cell";
+    }
+
+    auto* other = board.Add(new Character::Electron({3, 1}));
+    other->GoTo({0, 1}, false);
+    EXPECT_FALSE(other->path.empty()) << "the route runs through the remains";
+}
