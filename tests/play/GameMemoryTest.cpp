@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -75,6 +76,9 @@ TEST_F(GameMemoryTest, TheProgramReportsAMissingHudAndEndsNormally)
             std::string out = capture.Stop();
             fprintf(stderr, "%s", out.c_str());
             fflush(stderr);
+            // _exit skips the fixture's clean-up: remove the child's own copy.
+            if (std::system(("rm -rf '" + dir.Path() + "'").c_str()) != 0)
+                code = 99;
             _exit(code);
         },
         testing::ExitedWithCode(0), "Exception: [^\n]*hud\\.png\n(.|\n)*Game closed~!");
