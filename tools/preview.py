@@ -174,7 +174,7 @@ def find(objects, code, x, y):
 
 def game_scene():
     """The first minutes of level1: both networks laid, the MCU live, a
-    skirmish with the first oxygen pair and a burnt-out short circuit."""
+    skirmish with the trio at the gap and a burnt-out short circuit."""
     w, h, terrain, objects = load_level()
 
     def add(code, x, y, **kw):
@@ -192,21 +192,17 @@ def game_scene():
                ((4, 18), (5, 18), (6, 18), (6, 17), (6, 16))]
     add("t", 5, 11, powered=True)
     # A short circuit that burnt out further east.
-    add("g", 13, 11, life=3)
-    burnt = [add("t", x, y) for x, y in ((13, 10), (13, 9), (12, 9), (11, 9))]
+    add("g", 13, 12, life=3)
+    burnt = [add("t", x, y) for x, y in ((13, 11), (13, 10), (14, 10), (14, 9))]
     mcu = find(objects, "mc", 6, 14)
     mcu.update(grounded=True, powered=True)
-    mine = find(objects, "mi", 10, 5)
+    mine = find(objects, "mi", 8, 4)
     mine.update(life=720)
-    # Units: two gatherers at the mine, one fighting the first pair.
-    for o in objects:
-        if o["code"] == "e" and (o["x"], o["y"]) == (9, 14):
-            o.update(x=12, y=6)
-        elif o["code"] == "e" and (o["x"], o["y"]) == (5, 12):
-            o.update(x=9, y=7)
-        elif o["code"] == "e" and (o["x"], o["y"]) == (8, 17):
-            o.update(x=16, y=10, life=6)
-    find(objects, "o", 18, 9).update(x=17, y=10)
+    # Units: two gatherers at the mine, one fighting the oxygens at the gap.
+    find(objects, "e", 9, 14).update(x=10, y=6)
+    add("e", 7, 6)
+    add("e", 16, 12, life=6)
+    find(objects, "o", 17, 13).update(x=17, y=12)
     add("e", 8, 12)
     track_masks(objects, w, h)
     for o in burnt:  # a burnt-out track keeps the shape it had
@@ -217,9 +213,9 @@ def game_scene():
     selection(view, mcu, cam)
     draw_objects(view, objects, cam, anim=1)
     # One-shot sprites: sparks on the hit electron, markers of recent orders.
-    draw_sprite(view, "spark", 1, 16 * T - cam[0], 10 * T - cam[1])
-    draw_sprite(view, "cursor_gather", 0, 10 * T - cam[0], 6 * T - cam[1])
-    draw_sprite(view, "cursor_attack", 1, 17 * T - cam[0], 10 * T - cam[1])
+    draw_sprite(view, "spark", 1, 16 * T - cam[0], 12 * T - cam[1])
+    draw_sprite(view, "cursor_gather", 0, 8 * T - cam[0], 5 * T - cam[1])
+    draw_sprite(view, "cursor_attack", 1, 17 * T - cam[0], 12 * T - cam[1])
     draw_sprite(view, "cursor_goto", 0, 9 * T - cam[0], 16 * T - cam[1])
     # Placement preview of a ground where the mouse is.
     piece(view, "selection_build_free.png", 32, 32, 3 * T - cam[0], 13 * T - cam[1])

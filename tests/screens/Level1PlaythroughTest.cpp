@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -248,6 +249,7 @@ public:
         if (!CurrentGame())
             return false;
         ++orders;
+        player.Wait(paceMs); // finding the spot on the map
         if (!ClickTile(SDL_BUTTON_RIGHT, tile))
             return false;
         return command == Game::COMMAND_ATTACK   ? unit->attackTarget != nullptr
@@ -259,7 +261,10 @@ public:
     // ends the mode with a right click. True when the building stands there.
     bool Build(int32_t mode, Coordinates tile, Building::Building::Type kind)
     {
+        player.Wait(2 * paceMs); // the button, then the spot
         Game* g = CurrentGame();
+        if (!g)
+            return false;
         Button& button = mode == Game::BUILD_TRACK   ? g->trackButton
                          : mode == Game::BUILD_POWER ? g->powerButton
                                                      : g->groundButton;
@@ -277,6 +282,7 @@ public:
 
     bool BuildElectron(Object* mcu)
     {
+        player.Wait(paceMs);
         if (!Select(mcu))
             return false;
         Game* g = CurrentGame();
@@ -309,6 +315,8 @@ public:
     }
 
     int orders = 0;
+    // Time a person takes to aim each order; a building takes twice as long.
+    uint32_t paceMs = 0;
 
 private:
     Player& player;
@@ -432,116 +440,169 @@ bool ShowsPicture(const char* name)
     return same;
 }
 
-// An economy first: gather at the mine nearest the MCU, wire the MCU to a
-// ground on one side and a power station on the other, build electrons, and
-// send them in a group against the nearest oxygen while three keep gathering.
-TEST_F(Level1Playthrough, AScriptedPlayerWinsTheShippedLevel)
-{
-    StartGame();
-    ASSERT_FALSE(HasFatalFailure());
+// What a player who has read the game intro does: gather at the nearest mine
+// that no oxygen guards, wire the MCU to a power station below it and, by a
+// run of tracks along its top, to a ground at its upper left, build
+// electrons, keep three of them gathering and send the rest as one group
+// against the oxygen nearest home, one oxygen at a time.
+class Level1Strategy : public Level1Playthrough {
+protected:
+    static constexpr size_t GATHERERS = 3;
+    static constexpr size_t ARMY = 5; // the group that sets out
 
-    Game* g = CurrentGame();
-    Object* mcu = nullptr;
-    std::vector<Object*> mines;
-    for (Object* o : g->level->objects) {
-        if (IsBuilding(o, Building::Building::MCU))
-            mcu = o;
-        if (IsBuilding(o, Building::Building::MINE))
-            mines.push_back(o);
+    void PlayToWin()
+    {
+        StartGame();
+        ASSERT_FALSE(HasFatalFailure());
+
+        Game* g = CurrentGame();
+        Object* mcu = nullptr;
+        std::vector<Object*> mines;
+        for (Object* o : g->level->objects) {
+            if (IsBuilding(o, Building::Building::MCU))
+                mcu = o;
+            if (IsBuilding(o, Building::Building::MINE))
+                mines.push_back(o);
+        }
+        ASSERT_NE(mcu, nullptr) << "level1 has no MCU";
+        ASSERT_FALSE(mines.empty()) << "level1 has no mine";
+        const Coordinates m = TileOf(mcu);
+
+        // Capacitors flank the MCU: the power network leaves from below it,
+        // the grounded one along its top to the corner and down.
+        const Coordinates powerTrack{m.x, m.y + 2}, powerTile{m.x, m.y + 3};
+        const std::vector<Coordinates> groundTracks{{m.x, m.y - 1}, {m.x - 1, m.y - 1}, {m.x - 2, m.y - 1}};
+        const Coordinates groundTile{m.x - 2, m.y};
+        const Coordinates aside{m.x - 2, m.y + 4}; // where new electrons clear the ring
+        std::vector<Coordinates> needed = groundTracks;
+        needed.insert(needed.end(), {groundTile, powerTrack, powerTile, Coordinates{m.x, m.y + 4}, aside});
+        for (Coordinates c : needed)
+            ASSERT_TRUE(g->level->IsCoordinatesValid(c) && g->level->terrain[g->level->Index(c)] == 0)
+                << "the script's wiring needs open ground at (" << c.x << "," << c.y << ")";
+
+        // The nearest mine to the MCU with no oxygen close to it.
+        auto freeMine = [&](Game* g) -> Object* {
+            Object* best = nullptr;
+            auto oxygens = Commander::Units(g, Unit::OXYGEN);
+            for (Object* mine : mines) {
+                bool guarded = std::any_of(oxygens.begin(), oxygens.end(), [&](Unit* o) {
+                    return Distance2(TileOf(o), TileOf(mine)) <= 36;
+                });
+                if (!guarded && (!best || Distance2(TileOf(mine), m) < Distance2(TileOf(best), m)))
+                    best = mine;
+            }
+            return best;
+        };
+
+        std::set<Unit*> known, gatherers;
+        bool attacking = false;
+        const int startOxygens = Commander::CountUnits(g, Unit::OXYGEN);
+
+        PlayUntilTheEnd([&](Game* g) {
+            Level* level = g->level;
+            if (!firstKillAt && Commander::CountUnits(g, Unit::OXYGEN) < startOxygens)
+                firstKillAt = simulatedNow - gameStart;
+
+            // Wiring, the cheaper side first, then electrons.
+            auto* b = static_cast<Building::Building*>(mcu);
+            if (!IsBuilding(level->GetObject(groundTile), Building::Building::GROUND)) {
+                const uint32_t cost = uint32_t(groundTracks.size()) * Game::buildCosts[Game::BUILD_TRACK] +
+                                      Game::buildCosts[Game::BUILD_GROUND];
+                if (g->copper >= cost) {
+                    for (Coordinates c : groundTracks)
+                        if (CurrentGame() && !IsBuilding(CurrentGame()->level->GetObject(c), Building::Building::TRACK))
+                            commander.Build(Game::BUILD_TRACK, c, Building::Building::TRACK);
+                    if (CurrentGame())
+                        commander.Build(Game::BUILD_GROUND, groundTile, Building::Building::GROUND);
+                }
+            } else if (!IsBuilding(level->GetObject(powerTile), Building::Building::POWER)) {
+                if (g->copper >= Game::buildCosts[Game::BUILD_TRACK] + Game::buildCosts[Game::BUILD_POWER]) {
+                    if (!IsBuilding(level->GetObject(powerTrack), Building::Building::TRACK))
+                        commander.Build(Game::BUILD_TRACK, powerTrack, Building::Building::TRACK);
+                    if (CurrentGame())
+                        commander.Build(Game::BUILD_POWER, powerTile, Building::Building::POWER);
+                }
+            } else if (b->powered && b->grounded) {
+                if (!wiredAt)
+                    wiredAt = simulatedNow - gameStart;
+                if (g->copper >= Game::buildCosts[Game::BUILD_ELECTRON] && commander.BuildElectron(mcu))
+                    ++built;
+            }
+            g = CurrentGame();
+            if (!g)
+                return;
+
+            // The first electrons gather; a gatherer that dies is replaced by
+            // the next new one.
+            auto electrons = Commander::Units(g, Unit::ELECTRON);
+            for (auto it = gatherers.begin(); it != gatherers.end();)
+                it = (*it)->life > 0 ? std::next(it) : gatherers.erase(it);
+            for (Unit* e : electrons)
+                if (known.insert(e).second && gatherers.size() < GATHERERS)
+                    gatherers.insert(e);
+            std::vector<Unit*> army;
+            for (Unit* e : electrons) {
+                if (!gatherers.count(e)) {
+                    army.push_back(e);
+                } else if (!e->gatherTarget && !e->attackTarget) {
+                    if (Object* mine = freeMine(g))
+                        commander.Order(e, Game::COMMAND_GATHER, TileOf(mine));
+                }
+                if (!CurrentGame())
+                    return;
+            }
+            if (army.size() >= ARMY)
+                attacking = true;
+            auto oxygens = Commander::Units(g, Unit::OXYGEN);
+            if (oxygens.empty())
+                return;
+            Object* focus = Commander::Nearest(oxygens, m);
+            for (Unit* e : army) {
+                if (!CurrentGame())
+                    return;
+                bool idle = !e->attackTarget || e->attackTarget->life <= 0;
+                if (attacking && idle)
+                    commander.Order(e, Game::COMMAND_ATTACK, TileOf(focus));
+                else if (!attacking && idle && e->path.empty() && Distance2(TileOf(e), m) < 9)
+                    commander.Order(e, Game::COMMAND_MOVE, aside);
+            }
+        });
     }
-    ASSERT_NE(mcu, nullptr) << "level1 has no MCU";
-    ASSERT_FALSE(mines.empty()) << "level1 has no mine";
-    const Coordinates m = TileOf(mcu);
-    Object* mine = mines.front();
-    for (Object* candidate : mines)
-        if (Distance2(TileOf(candidate), m) < Distance2(TileOf(mine), m))
-            mine = candidate;
 
-    // A track left of the MCU over a power station, one right of it over a
-    // ground: two networks that meet only in the MCU.
-    const Coordinates powerTrack{m.x - 1, m.y}, powerTile{m.x - 1, m.y + 1};
-    const Coordinates groundTrack{m.x + 2, m.y}, groundTile{m.x + 2, m.y + 1};
-    for (Coordinates c : {powerTrack, powerTile, Coordinates{m.x - 1, m.y + 2}, groundTrack, groundTile})
-        ASSERT_TRUE(g->level->IsCoordinatesValid(c) && g->level->terrain[g->level->Index(c)] == 0)
-            << "the script's wiring needs open ground at (" << c.x << "," << c.y << ")";
+    void ExpectVictory()
+    {
+        const std::string report = Report("won");
+        std::printf("[ playthrough ] %s; electrons built %d, MCU wired at %u s, first kill at %u s\n",
+                    report.c_str(), built, wiredAt / 1000, firstKillAt / 1000);
+        RecordProperty("simulated_ms", std::to_string(gameTime));
+        ASSERT_NE(dynamic_cast<GameOver*>(currentState), nullptr)
+            << "no end screen after " << TIME_LIMIT_MS / 60000 << " simulated minutes: " << Situation();
+        EXPECT_TRUE(ShowsPicture("gameover_win.png")) << "the end screen is not the victory";
+    }
 
-    std::set<Unit*> gatherers;
-    for (Unit* e : Commander::Units(g, Unit::ELECTRON))
-        gatherers.insert(e);
-    bool attacking = false;
     int built = 0;
     uint32_t wiredAt = 0, firstKillAt = 0;
-    const int startOxygens = Commander::CountUnits(g, Unit::OXYGEN);
+};
 
-    PlayUntilTheEnd([&](Game* g) {
-        Level* level = g->level;
-        auto electrons = Commander::Units(g, Unit::ELECTRON);
-        auto oxygens = Commander::Units(g, Unit::OXYGEN);
-        if (!firstKillAt && int(oxygens.size()) < startOxygens)
-            firstKillAt = simulatedNow - gameStart;
+TEST_F(Level1Strategy, AScriptedPlayerWinsTheShippedLevel)
+{
+    PlayToWin();
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectVictory();
+    // Even with no time lost between orders the level takes a while.
+    EXPECT_GE(gameTime, 90u * 1000u) << "the level is won too easily";
+}
 
-        // Wiring, cheapest side first.
-        auto* b = static_cast<Building::Building*>(mcu);
-        if (!IsBuilding(level->GetObject(groundTile), Building::Building::GROUND)) {
-            if (g->copper >= Game::buildCosts[Game::BUILD_TRACK] + Game::buildCosts[Game::BUILD_GROUND]) {
-                if (!IsBuilding(level->GetObject(groundTrack), Building::Building::TRACK))
-                    commander.Build(Game::BUILD_TRACK, groundTrack, Building::Building::TRACK);
-                if (CurrentGame())
-                    commander.Build(Game::BUILD_GROUND, groundTile, Building::Building::GROUND);
-            }
-        } else if (!IsBuilding(level->GetObject(powerTile), Building::Building::POWER)) {
-            if (g->copper >= Game::buildCosts[Game::BUILD_TRACK] + Game::buildCosts[Game::BUILD_POWER]) {
-                if (!IsBuilding(level->GetObject(powerTrack), Building::Building::TRACK))
-                    commander.Build(Game::BUILD_TRACK, powerTrack, Building::Building::TRACK);
-                if (CurrentGame())
-                    commander.Build(Game::BUILD_POWER, powerTile, Building::Building::POWER);
-            }
-        } else if (b->powered && b->grounded) {
-            if (!wiredAt)
-                wiredAt = simulatedNow - gameStart;
-            if (g->copper >= Game::buildCosts[Game::BUILD_ELECTRON] && commander.BuildElectron(mcu))
-                ++built;
-        }
-        if (!CurrentGame())
-            return;
-
-        electrons = Commander::Units(g, Unit::ELECTRON);
-        oxygens = Commander::Units(g, Unit::OXYGEN);
-        std::vector<Unit*> army;
-        for (Unit* e : electrons) {
-            if (gatherers.count(e)) {
-                if (!e->gatherTarget && !e->attackTarget)
-                    commander.Order(e, Game::COMMAND_GATHER, TileOf(mine));
-            } else {
-                army.push_back(e);
-            }
-            if (!CurrentGame())
-                return;
-        }
-        if (army.size() >= 5)
-            attacking = true;
-        if (oxygens.empty())
-            return;
-        // The whole army goes for the oxygen nearest to home, one at a time.
-        Object* focus = Commander::Nearest(oxygens, m);
-        for (Unit* e : army) {
-            if (!CurrentGame())
-                return;
-            bool idle = !e->attackTarget || e->attackTarget->life <= 0;
-            if (attacking && idle)
-                commander.Order(e, Game::COMMAND_ATTACK, TileOf(focus));
-            else if (!attacking && idle && e->path.empty() && Distance2(TileOf(e), m) < 9)
-                commander.Order(e, Game::COMMAND_MOVE, Coordinates{m.x + 4, m.y + 3}); // clear the ring
-        }
-    });
-
-    const std::string report = Report("won");
-    std::printf("[ playthrough ] %s; electrons built %d, MCU wired at %u s, first kill at %u s\n",
-                report.c_str(), built, wiredAt / 1000, firstKillAt / 1000);
-    RecordProperty("simulated_ms", std::to_string(gameTime));
-    ASSERT_NE(dynamic_cast<GameOver*>(currentState), nullptr)
-        << "no end screen after " << TIME_LIMIT_MS / 60000 << " simulated minutes: " << Situation();
-    EXPECT_TRUE(ShowsPicture("gameover_win.png")) << "the end screen is not the victory";
+// The same player at a person's pace: a second to aim each order, two for
+// each building. The level is meant to take such a player 5 to 15 minutes.
+TEST_F(Level1Strategy, AHumanPacedPlayerWinsTheShippedLevelInFiveToFifteenMinutes)
+{
+    commander.paceMs = 1000;
+    PlayToWin();
+    ASSERT_FALSE(HasFatalFailure());
+    ExpectVictory();
+    EXPECT_GE(gameTime, 5u * 60u * 1000u) << "the level is won too quickly";
+    EXPECT_LE(gameTime, 15u * 60u * 1000u) << "the level takes too long";
 }
 
 // Move orders only: every electron walks to the nearest oxygen and never
@@ -568,6 +629,40 @@ TEST_F(Level1Playthrough, AScriptThatNeverAttacksLosesTheShippedLevel)
     ASSERT_NE(dynamic_cast<GameOver*>(currentState), nullptr)
         << "no end screen after " << TIME_LIMIT_MS / 60000 << " simulated minutes: " << Situation();
     EXPECT_TRUE(ShowsPicture("gameover_lose.png")) << "the end screen is not the defeat";
+}
+
+// A rush: the starting electrons, nothing built, all attacking the oxygen
+// nearest to them, one after the other. The level must not fall to that.
+TEST_F(Level1Playthrough, ARushWithTheStartingElectronsLosesTheShippedLevel)
+{
+    StartGame();
+    ASSERT_FALSE(HasFatalFailure());
+    PlayUntilTheEnd([&](Game* g) {
+        auto oxygens = Commander::Units(g, Unit::OXYGEN);
+        auto electrons = Commander::Units(g, Unit::ELECTRON);
+        if (oxygens.empty() || electrons.empty())
+            return;
+        Coordinates centre{0, 0};
+        for (Unit* e : electrons) {
+            centre.x += TileOf(e).x;
+            centre.y += TileOf(e).y;
+        }
+        centre.x /= int(electrons.size());
+        centre.y /= int(electrons.size());
+        Object* focus = Commander::Nearest(oxygens, centre);
+        for (Unit* e : electrons) {
+            if (!CurrentGame())
+                return;
+            if (!e->attackTarget || e->attackTarget->life <= 0)
+                commander.Order(e, Game::COMMAND_ATTACK, TileOf(focus));
+        }
+    });
+
+    std::printf("[ playthrough ] %s; %s\n", Report("lost").c_str(), Situation().c_str());
+    RecordProperty("simulated_ms", std::to_string(gameTime));
+    ASSERT_NE(dynamic_cast<GameOver*>(currentState), nullptr)
+        << "no end screen after " << TIME_LIMIT_MS / 60000 << " simulated minutes: " << Situation();
+    EXPECT_TRUE(ShowsPicture("gameover_lose.png")) << "the starting electrons alone won the level";
 }
 
 } // namespace

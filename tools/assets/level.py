@@ -1,10 +1,14 @@
 """level1: a 40 x 30 board.
 
-The player's MCU sits on the left with three electrons and two close mines;
-open board above and below it leaves room for a powered and a grounded
-network. Oxygen groups get bigger the further east they are, and a third,
-richer mine lies in the middle. Component rows shape the routes but leave
-every open tile reachable (checked below)."""
+The player starts with the MCU, one electron and ten copper on the west.
+The MCU sits between decoupling capacitors, so its networks leave from the
+open rows above and below it. A free mine lies north of it; the nearer mine
+to the south is being eaten by an oxygen pair, the first fight. A trio holds
+the gap east and is in sight from the start. Two component walls split the
+board into three fields; the groups get bigger towards the east, and a
+third mine in the middle field pays for clearing it. Every oxygen starts out
+of sight of the MCU and of the northern mine (checked below), and every open
+tile is reachable (checked too)."""
 
 import os
 from collections import deque
@@ -22,6 +26,8 @@ PARTS = [
     # Around the base, kept clear of the room the networks need.
     (22, 2, 2), (5, 8, 2), (1, 11, 2), (21, 2, 8), (27, 2, 20), (6, 12, 10), (7, 12, 18),
     (22, 2, 27), (5, 8, 27), (2, 12, 27),
+    # Decoupling capacitors on both sides of the MCU.
+    (6, 5, 14), (6, 5, 15), (6, 8, 14), (6, 8, 15),
     # Middle field.
     (20, 22, 13), (21, 24, 11), (2, 18, 14), (6, 21, 18), (7, 26, 18), (1, 25, 27),
     (26, 18, 27), (5, 26, 2), (27, 22, 3), (23, 19, 15), (1, 27, 13),
@@ -64,22 +70,33 @@ PARTS += _row(25, 17, 21, {19}, [3, 3, 3, 3])
 
 CHIPS = [(CHIP_2x2, 4, 4), (QFP_2x2, 20, 10), (CHIP_2x2, 19, 21), (QFP_2x2, 26, 9),
          (CHIP_2x2, 34, 10), (QFP_2x2, 26, 22), (CHIP_2x2, 4, 24), (CHIP_2x2, 11, 13)]
-SOICS = [(22, 27), (33, 3), (9, 9), (17, 17)]
+SOICS = [(22, 27), (33, 3), (11, 9), (17, 17)]
 
 # Objects: (code, x, y) at their top-left tile.
 OBJECTS = [
-    ("mc", 6, 14),
-    ("e", 9, 14), ("e", 8, 17), ("e", 5, 12),
-    ("mi", 10, 5), ("mi", 9, 21), ("mi", 24, 15),
-    # First contact: a pair north-east of the base.
-    ("o", 18, 9), ("o", 19, 12),
-    # A trio in the south-middle.
-    ("o", 22, 23), ("o", 24, 24), ("o", 23, 26),
-    # A trio behind the eastern wall in the north.
-    ("o", 33, 6), ("o", 35, 7), ("o", 32, 12),
-    # The last stand in the south-east.
-    ("o", 34, 19), ("o", 36, 20), ("o", 35, 22), ("o", 37, 23),
+    ("mc", 6, 14), ("e", 9, 14),
+    ("mi", 8, 4), ("mi", 9, 21), ("mi", 24, 15),
+    # Eating the southern mine: one electron can take them, barely.
+    ("o", 12, 23), ("o", 11, 24),
+    # Holding the gap east, in the starting view.
+    ("o", 17, 13), ("o", 17, 14), ("o", 17, 15),
+    # Middle field: north, centre, south and south-east.
+    ("o", 20, 3), ("o", 21, 4), ("o", 20, 5),
+    ("o", 22, 9), ("o", 24, 9), ("o", 23, 10), ("o", 23, 8),
+    ("o", 22, 23), ("o", 23, 24), ("o", 22, 25),
+    ("o", 27, 26), ("o", 28, 27), ("o", 26, 27),
+    # Behind the eastern wall: two fours in the north, one at the middle gap.
+    ("o", 33, 6), ("o", 34, 7), ("o", 32, 7), ("o", 33, 8),
+    ("o", 36, 3), ("o", 37, 4), ("o", 35, 4), ("o", 36, 4),
+    ("o", 32, 12), ("o", 33, 13), ("o", 32, 14), ("o", 31, 13),
+    # The last stand in the south-east, twelve strong.
+    ("o", 34, 19), ("o", 36, 19), ("o", 35, 20), ("o", 34, 21),
+    ("o", 36, 21), ("o", 35, 22), ("o", 36, 23), ("o", 37, 23), ("o", 37, 21),
+    ("o", 38, 22), ("o", 34, 23), ("o", 38, 20),
 ]
+
+# Oxygens must not start with these in sight: the MCU and the free mine.
+SAFE = [("mc", 6, 14), ("mi", 8, 4)]
 
 
 def layout():
@@ -98,12 +115,16 @@ def layout():
     for x, y in SOICS:
         terrain[y][x], terrain[y][x + 1] = SOIC_2x1
     cells = [[str(v) for v in row] for row in terrain]
+    taken = set()
     for code, x, y in OBJECTS:
         w, h = SIZES[code]
         for dy in range(h):
             for dx in range(w):
                 if terrain[y + dy][x + dx] != 0:
                     raise ValueError("object %s at %d,%d lies on terrain" % (code, x, y))
+                if (x + dx, y + dy) in taken:
+                    raise ValueError("object %s at %d,%d overlaps another" % (code, x, y))
+                taken.add((x + dx, y + dy))
                 cells[y + dy][x + dx] = "0"
         cells[y][x] = code
     return cells
@@ -132,6 +153,15 @@ def check(cells):
     cut = [p for p in opens if p not in seen]
     if cut:
         raise ValueError("unreachable open tiles: %s" % cut[:10])
+    # An oxygen looks 5 tiles left and up, 4 right and down, and goes for the
+    # first building it sees: none may start with the base in sight.
+    for code, ox, oy in OBJECTS:
+        if code != "o":
+            continue
+        for safe, x, y in SAFE:
+            w, h = SIZES[safe]
+            if ox - 5 <= x + w - 1 and x <= ox + 4 and oy - 5 <= y + h - 1 and y <= oy + 4:
+                raise ValueError("the oxygen at %d,%d sees the %s at %d,%d" % (ox, oy, safe, x, y))
 
 
 def text(cells):

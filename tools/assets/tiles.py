@@ -17,7 +17,7 @@ Tile numbers (the level file's terrain values):
   16  board corner, top-left 17  top-right
   18  board corner, bottom-left 19 bottom-right
   20  crystal oscillator
-  21  red LED
+  21  amber LED
   22  mounting hole
   23  power inductor
   24  SOIC chip 2x1, left    25  right
@@ -251,8 +251,9 @@ def led(c, col):
     c.ellipse(12.5, 11.5, 3, fill=(255, 255, 255, 190))
 
 
-def t_led_red(c):
-    led(c, (200, 36, 30))
+def t_led_amber(c):
+    # Amber, not red: red on the board belongs to the oxygens.
+    led(c, (236, 168, 24))
 
 
 def t_led_green(c):
@@ -324,7 +325,7 @@ def build_sheet():
     tiles = [None] * 32
     tiles[0] = open_tile()
     simple = {1: t_via, 2: t_via_cluster, 3: t_res_h, 4: t_res_v, 5: t_electrolytic,
-              6: t_ceramic, 7: t_sot, 20: t_crystal, 21: t_led_red, 22: t_mount,
+              6: t_ceramic, 7: t_sot, 20: t_crystal, 21: t_led_amber, 22: t_mount,
               23: t_inductor, 26: t_header, 27: t_led_green}
     for i, fn in simple.items():
         tiles[i] = on_board(fn, seed=100 + i)
