@@ -223,17 +223,17 @@ TEST_F(DataSweep, OverlappingSpritesAreTransparentAroundTheirShape)
 TEST_F(DataSweep, ImagesLoadWithTheSizesTheScreensAssume)
 {
     std::map<std::string, SDL_Surface*> loaded;
-    for (const auto& spec : kImages) {
-        SCOPED_TRACE(spec.name);
-        SDL_Surface* s = Load(spec.name);
+    for (const auto& expected : kImages) {
+        SCOPED_TRACE(expected.name);
+        SDL_Surface* s = Load(expected.name);
         ASSERT_NE(s, nullptr) << IMG_GetError();
-        if (spec.w) {
-            EXPECT_EQ(s->w, spec.w);
+        if (expected.w) {
+            EXPECT_EQ(s->w, expected.w);
         }
-        if (spec.h) {
-            EXPECT_EQ(s->h, spec.h);
+        if (expected.h) {
+            EXPECT_EQ(s->h, expected.h);
         }
-        loaded[spec.name] = s;
+        loaded[expected.name] = s;
     }
     SDL_Surface* tiles = loaded["tiles.png"];
     EXPECT_EQ(tiles->w % 32, 0);
