@@ -256,19 +256,22 @@ wait_states 7
 settle
 
 # A small economy with the mouse: every electron gathers at the mine, the MCU
-# gets a track over a power station on its left and a track over a ground on
-# its right, and builds electrons. The copper is read off the HUD gauge.
+# gets a track below it over a power station and, capacitors standing at its
+# sides, a run of three tracks along its top to a ground at its upper left,
+# and builds electrons. The copper is read off the HUD gauge.
 click "$(centre "$ex")" "$(centre "$ey")"
 key g
 while read -r x y; do
   click "$(centre "$x")" "$(centre "$y")"
   click "$(centre "$ix")" "$(centre "$iy")" 3
 done <<<"$electrons"
-wait_copper 34
-build_at track "$((cx - 1))" "$cy"
-build_at track "$((cx + 2))" "$cy"
-build_at ground "$((cx + 2))" "$((cy + 1))"
-build_at power "$((cx - 1))" "$((cy + 1))"
+wait_copper 38
+build_at track "$cx" "$((cy + 2))"
+build_at power "$cx" "$((cy + 3))"
+build_at track "$cx" "$((cy - 1))"
+build_at track "$((cx - 1))" "$((cy - 1))"
+build_at track "$((cx - 2))" "$((cy - 1))"
+build_at ground "$((cx - 2))" "$cy"
 click "$(centre "$cx")" "$(centre "$cy")"
 for _ in 1 2 3; do
   wait_copper 10

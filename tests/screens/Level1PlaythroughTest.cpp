@@ -257,6 +257,27 @@ public:
                                                  : true;
     }
 
+    // Select the unit, choose attack or gather and right-click the target
+    // where it stands once the pointer gets there: a unit may step on while
+    // the player aims, and a click beside it would be a move order.
+    bool Order(Unit* unit, int32_t command, Object* target)
+    {
+        if (!Select(unit))
+            return false;
+        Mode(command);
+        if (!CurrentGame())
+            return false;
+        ++orders;
+        player.Wait(paceMs);
+        for (int attempt = 0; attempt < 3 && CurrentGame() && target->life > 0; ++attempt) {
+            if (!ClickTile(SDL_BUTTON_RIGHT, TileOf(target)))
+                return false;
+            if ((command == Game::COMMAND_ATTACK ? unit->attackTarget : unit->gatherTarget) == target)
+                return true;
+        }
+        return false;
+    }
+
     // Switches the build mode on with its HUD button, left-clicks the tile and
     // ends the mode with a right click. True when the building stands there.
     bool Build(int32_t mode, Coordinates tile, Building::Building::Type kind)
@@ -546,7 +567,7 @@ protected:
                     army.push_back(e);
                 } else if (!e->gatherTarget && !e->attackTarget) {
                     if (Object* mine = freeMine(g))
-                        commander.Order(e, Game::COMMAND_GATHER, TileOf(mine));
+                        commander.Order(e, Game::COMMAND_GATHER, mine);
                 }
                 if (!CurrentGame())
                     return;
@@ -562,7 +583,7 @@ protected:
                     return;
                 bool idle = !e->attackTarget || e->attackTarget->life <= 0;
                 if (attacking && idle)
-                    commander.Order(e, Game::COMMAND_ATTACK, TileOf(focus));
+                    commander.Order(e, Game::COMMAND_ATTACK, focus);
                 else if (!attacking && idle && e->path.empty() && Distance2(TileOf(e), m) < 9)
                     commander.Order(e, Game::COMMAND_MOVE, aside);
             }
@@ -654,11 +675,11 @@ TEST_F(Level1Playthrough, ARushWithTheStartingElectronsLosesTheShippedLevel)
             if (!CurrentGame())
                 return;
             if (!e->attackTarget || e->attackTarget->life <= 0)
-                commander.Order(e, Game::COMMAND_ATTACK, TileOf(focus));
+                commander.Order(e, Game::COMMAND_ATTACK, focus);
         }
     });
 
-    std::printf("[ playthrough ] %s; %s\n", Report("lost").c_str(), Situation().c_str());
+    std::printf("[ playthrough ] %s\n", Report("lost").c_str());
     RecordProperty("simulated_ms", std::to_string(gameTime));
     ASSERT_NE(dynamic_cast<GameOver*>(currentState), nullptr)
         << "no end screen after " << TIME_LIMIT_MS / 60000 << " simulated minutes: " << Situation();

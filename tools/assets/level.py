@@ -77,22 +77,22 @@ OBJECTS = [
     ("mc", 6, 14), ("e", 9, 14),
     ("mi", 8, 4), ("mi", 9, 21), ("mi", 24, 15),
     # Eating the southern mine: one electron can take them, barely.
-    ("o", 12, 23), ("o", 11, 24),
+    ("o", 11, 23), ("o", 10, 24),
     # Holding the gap east, in the starting view.
     ("o", 17, 13), ("o", 17, 14), ("o", 17, 15),
     # Middle field: north, centre, south and south-east.
     ("o", 20, 3), ("o", 21, 4), ("o", 20, 5),
-    ("o", 22, 9), ("o", 24, 9), ("o", 23, 10), ("o", 23, 8),
+    ("o", 23, 9), ("o", 25, 9), ("o", 24, 10), ("o", 24, 8),
     ("o", 22, 23), ("o", 23, 24), ("o", 22, 25),
     ("o", 27, 26), ("o", 28, 27), ("o", 26, 27),
-    # Behind the eastern wall: two fours in the north, one at the middle gap.
-    ("o", 33, 6), ("o", 34, 7), ("o", 32, 7), ("o", 33, 8),
-    ("o", 36, 3), ("o", 37, 4), ("o", 35, 4), ("o", 36, 4),
+    # Behind the eastern wall: two fives in the north, four at the middle gap.
+    ("o", 33, 6), ("o", 34, 7), ("o", 32, 7), ("o", 33, 8), ("o", 34, 5),
+    ("o", 36, 3), ("o", 37, 4), ("o", 35, 4), ("o", 36, 4), ("o", 37, 5),
     ("o", 32, 12), ("o", 33, 13), ("o", 32, 14), ("o", 31, 13),
-    # The last stand in the south-east, twelve strong.
+    # The last stand in the south-east, fourteen strong.
     ("o", 34, 19), ("o", 36, 19), ("o", 35, 20), ("o", 34, 21),
     ("o", 36, 21), ("o", 35, 22), ("o", 36, 23), ("o", 37, 23), ("o", 37, 21),
-    ("o", 38, 22), ("o", 34, 23), ("o", 38, 20),
+    ("o", 38, 22), ("o", 34, 23), ("o", 38, 20), ("o", 33, 20), ("o", 37, 19),
 ]
 
 # Oxygens must not start with these in sight: the MCU and the free mine.

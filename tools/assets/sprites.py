@@ -178,7 +178,8 @@ def mine_sprite():
         c.ellipse(x - rr * 0.35, y - rr * 0.4, rr * 0.18, fill=(255, 240, 210))
     for x, y in ((12, 42), (40, 36), (33, 55), (52, 48)):
         c.ellipse(x, y, 1.6, fill=(60, 170, 130))
-    c.text(32, 6, "Cu", 9, (250, 190, 120), stroke=1, stroke_fill=(30, 20, 10))
+    # Right of centre: a damaged mine shows its life bar over the left half.
+    c.text(46, 7, "Cu", 9, (250, 190, 120), stroke=1, stroke_fill=(30, 20, 10))
     return c.image()
 
 
