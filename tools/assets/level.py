@@ -75,9 +75,9 @@ SOICS = [(22, 27), (33, 3), (11, 9), (17, 17)]
 # Objects: (code, x, y) at their top-left tile.
 OBJECTS = [
     ("mc", 6, 14), ("e", 9, 14),
-    ("mi", 8, 4), ("mi", 9, 21), ("mi", 24, 15),
+    ("mi", 8, 4), ("mi", 9, 23), ("mi", 24, 15),
     # Eating the southern mine: one electron can take them, barely.
-    ("o", 11, 23), ("o", 10, 24),
+    ("o", 9, 26), ("o", 11, 26),
     # Holding the gap east, in the starting view.
     ("o", 17, 13), ("o", 17, 14), ("o", 17, 15),
     # Middle field: north, centre, south and south-east.
