@@ -9,35 +9,8 @@
 
 namespace {
 
-// A silent 16-bit mono WAV long enough to still be playing when the test
-// looks (SDL_mixer reads WAV through the same loaders as OGG and MP3).
-std::string LongWav(uint32_t samples = 22050 * 3)
-{
-    std::string wav;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](uint16_t v) {
-        wav.push_back(static_cast<char>(v & 0xFF));
-        wav.push_back(static_cast<char>(v >> 8));
-    };
-    const uint32_t bytes = samples * 2;
-    wav += "RIFF";
-    u32(36 + bytes);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(22050 * 2);
-    u16(2);
-    u16(16);
-    wav += "data";
-    u32(bytes);
-    wav.append(bytes, '\0');
-    return wav;
-}
+// Long enough to still be playing when the test looks.
+std::string LongWav() { return test::SilentWav(22050 * 3); }
 
 class AudioTest : public ::testing::Test {
 protected:

@@ -20,35 +20,12 @@
 
 namespace {
 
-// Rows of items as a level file: "." is open ground, and so is "|", which
-// marks the lower tile of the power station above it.
-std::string LevelText(const std::vector<std::string>& rows)
-{
-    std::ostringstream text;
-    std::istringstream first(rows.at(0));
-    size_t width = 0;
-    for (std::string item; first >> item;)
-        ++width;
-    text << width << " " << rows.size() << "\n";
-    for (const std::string& row : rows) {
-        std::istringstream items(row);
-        for (std::string item; items >> item;)
-            text << (item == "." || item == "|" ? "0" : item) << " ";
-        text << "\n";
-    }
-    return text.str();
-}
-
 class Connections : public ::testing::Test {
 protected:
     void Start(const std::vector<std::string>& rows)
     {
-        dir.WriteGameAssets(LevelText(rows));
-        test::StdoutCapture quiet;
-        quiet.Start();
-        play = std::make_unique<Game>("level1");
-        quiet.Stop();
-        game = play.get();
+        dir.WriteGameAssets(test::LevelText(rows));
+        play = test::StartQuietGame();
         level = play->GetLevel();
     }
     void TearDown() override

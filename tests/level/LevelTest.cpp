@@ -35,11 +35,7 @@ protected:
         dir.WriteGameAssets(levelText);
         if (sheet)
             sheet();
-        test::StdoutCapture quiet;
-        quiet.Start();
-        play = std::make_unique<Game>("level1");
-        quiet.Stop();
-        game = play.get();
+        play = test::StartQuietGame();
         level = play->GetLevel();
     }
     void TearDown() override

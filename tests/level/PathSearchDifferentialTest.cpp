@@ -65,8 +65,7 @@ public:
     explicit RandomMaps(uint32_t seed) : rng(seed)
     {
         dir.WriteGameAssets("3 3\n0 0 0\n0 0 0\n0 0 0\n");
-        play = std::make_unique<Game>();
-        game = play.get();
+        play = test::StartQuietGame();
     }
     ~RandomMaps()
     {

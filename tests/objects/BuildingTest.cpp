@@ -25,38 +25,15 @@
 
 namespace {
 
-// Rows of items as a level file: "." is open ground, and so is "|", which
-// marks the lower tile of the power station above it.
-std::string LevelText(const std::vector<std::string>& rows)
-{
-    std::ostringstream text;
-    std::istringstream first(rows.at(0));
-    size_t width = 0;
-    for (std::string item; first >> item;)
-        ++width;
-    text << width << " " << rows.size() << "\n";
-    for (const std::string& row : rows) {
-        std::istringstream items(row);
-        for (std::string item; items >> item;)
-            text << (item == "." || item == "|" ? "0" : item) << " ";
-        text << "\n";
-    }
-    return text.str();
-}
-
 class BuildingTest : public ::testing::Test {
 protected:
     // extra: writes assets of the test's own after the standard ones.
     void Start(const std::vector<std::string>& rows, const std::function<void()>& extra = {})
     {
-        dir.WriteGameAssets(LevelText(rows));
+        dir.WriteGameAssets(test::LevelText(rows));
         if (extra)
             extra();
-        test::StdoutCapture quiet;
-        quiet.Start();
-        play = std::make_unique<Game>("level1");
-        quiet.Stop();
-        game = play.get();
+        play = test::StartQuietGame();
         level = play->GetLevel();
     }
     void TearDown() override

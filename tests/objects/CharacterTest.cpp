@@ -41,8 +41,7 @@ public:
             text << "\n";
         }
         dir.WriteGameAssets(text.str());
-        play = std::make_unique<Game>();
-        game = play.get();
+        play = test::StartQuietGame();
     }
     ~Board()
     {

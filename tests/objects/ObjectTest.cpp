@@ -29,11 +29,7 @@ protected:
         // Plain pictures whose colours tell them apart from the bar's frames.
         dir.WriteImage("ground.png", 32, 32, 0x000000);
         dir.WriteImage("global_dead.png", 32, 32, 0x00FF00);
-        test::StdoutCapture quiet;
-        quiet.Start();
-        play = std::make_unique<Game>("level1");
-        quiet.Stop();
-        game = play.get();
+        play = test::StartQuietGame();
         level = play->GetLevel();
         level->Update(16);
     }

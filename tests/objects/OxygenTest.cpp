@@ -26,8 +26,7 @@ public:
             text += "\n";
         }
         dir.WriteGameAssets(text);
-        play = std::make_unique<Game>();
-        game = play.get();
+        play = test::StartQuietGame();
     }
     ~Field()
     {

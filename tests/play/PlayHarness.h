@@ -131,30 +131,7 @@ inline void SetKey(SDLKey key, bool held) { SDL_GetKeyState(nullptr)[key] = held
 // still running when a test counts the busy mixer channels.
 inline void WriteLongSound(const test::TempDataDir& dir, const std::string& name, int seconds = 10)
 {
-    const uint32_t rate = 22050, dataBytes = rate * 2 * static_cast<uint32_t>(seconds);
-    std::string wav;
-    auto u32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&](uint16_t v) {
-        wav.push_back(static_cast<char>(v & 0xFF));
-        wav.push_back(static_cast<char>(v >> 8));
-    };
-    wav += "RIFF";
-    u32(36 + dataBytes);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    wav += "data";
-    u32(dataBytes);
-    wav.append(dataBytes, '\0');
-    dir.WriteFile(name, wav);
+    dir.WriteSound(name, 22050u * static_cast<uint32_t>(seconds));
 }
 
 // Sounds started and not yet finished.

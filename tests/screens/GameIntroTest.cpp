@@ -2,6 +2,7 @@
 
 #include "frame/MainLoop.h"
 #include "play/Game.h"
+#include "screens/ScreenEvents.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -9,35 +10,11 @@
 
 namespace {
 
+using namespace screens_test;
+
 const char* const SMALL_LEVEL = "4 2\n"
                                 "0 e 0 0\n"
                                 "0 0 0 o\n";
-
-SDL_Event Event(Uint8 type)
-{
-    SDL_Event e{};
-    e.type = type;
-    return e;
-}
-
-SDL_Event KeyDown(SDLKey key)
-{
-    SDL_Event e = Event(SDL_KEYDOWN);
-    e.key.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    return e;
-}
-
-SDL_Event Button(Uint8 type, Uint8 button)
-{
-    SDL_Event e = Event(type);
-    e.button.type = type;
-    e.button.button = button;
-    e.button.x = 400;
-    e.button.y = 300;
-    return e;
-}
 
 // Starts and ends with no current screen and no fade.
 class GameIntroTest : public ::testing::Test {
@@ -128,9 +105,9 @@ TEST_F(GameIntroTest, AnyKeyOrButtonStartsTheGame)
         KeyDown(SDLK_SPACE),
         KeyDown(SDLK_a),
         KeyDown(SDLK_LEFT),
-        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT),
-        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT),
-        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE),
+        ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT),
+        ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT),
+        ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE),
     };
     for (SDL_Event& e : starts) {
         GameIntro* intro = StartGameIntro();
@@ -148,7 +125,7 @@ TEST_F(GameIntroTest, ReleasesAndMotionDoNotStartTheGame)
     GameIntro* intro = StartGameIntro();
     SDL_Event keyUp = KeyDown(SDLK_SPACE);
     keyUp.type = keyUp.key.type = SDL_KEYUP;
-    SDL_Event ignored[] = {keyUp, Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), Event(SDL_MOUSEMOTION),
+    SDL_Event ignored[] = {keyUp, ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), Event(SDL_MOUSEMOTION),
                            Event(SDL_ACTIVEEVENT)};
     for (SDL_Event& e : ignored) {
         intro->Update(e);

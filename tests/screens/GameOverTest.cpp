@@ -4,6 +4,7 @@
 #include "frame/MainLoop.h"
 #include "play/Game.h"
 #include "screens/Menu.h"
+#include "screens/ScreenEvents.h"
 #include "support/TestData.h"
 
 #include <SDL_mixer.h>
@@ -11,33 +12,9 @@
 
 namespace {
 
+using namespace screens_test;
+
 constexpr Uint32 WIN_COLOUR = 0x00CC00, LOSE_COLOUR = 0xCC0000;
-
-SDL_Event Event(Uint8 type)
-{
-    SDL_Event e{};
-    e.type = type;
-    return e;
-}
-
-SDL_Event KeyDown(SDLKey key)
-{
-    SDL_Event e = Event(SDL_KEYDOWN);
-    e.key.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    return e;
-}
-
-SDL_Event Button(Uint8 type, Uint8 button)
-{
-    SDL_Event e = Event(type);
-    e.button.type = type;
-    e.button.button = button;
-    e.button.x = 400;
-    e.button.y = 300;
-    return e;
-}
 
 // Starts and ends with no current screen and no fade.
 class GameOverTest : public ::testing::Test {
@@ -91,9 +68,9 @@ TEST_F(GameOverTest, AnyKeyOrButtonGoesToTheMenuWhoseMusicRestarts)
         KeyDown(SDLK_ESCAPE),
         KeyDown(SDLK_SPACE),
         KeyDown(SDLK_RETURN),
-        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT),
-        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT),
-        Button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE),
+        ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT),
+        ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT),
+        ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE),
     };
     for (SDL_Event& e : leaves) {
         SCOPED_TRACE(testing::Message() << "event type " << int(e.type) << " key "
@@ -115,7 +92,7 @@ TEST_F(GameOverTest, TimeAndOtherEventsKeepTheEndScreen)
     GameOver* over = StartGameOver(false);
     SDL_Event keyUp = KeyDown(SDLK_SPACE);
     keyUp.type = keyUp.key.type = SDL_KEYUP;
-    SDL_Event ignored[] = {keyUp, Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), Event(SDL_MOUSEMOTION),
+    SDL_Event ignored[] = {keyUp, ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), Event(SDL_MOUSEMOTION),
                            Event(SDL_USEREVENT)};
     for (SDL_Event& e : ignored) {
         over->Update(e);

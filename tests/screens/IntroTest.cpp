@@ -3,6 +3,7 @@
 #include "frame/Audio.h"
 #include "frame/MainLoop.h"
 #include "screens/Menu.h"
+#include "screens/ScreenEvents.h"
 #include "support/TestData.h"
 
 #include <SDL_mixer.h>
@@ -10,31 +11,11 @@
 
 namespace {
 
+using namespace screens_test;
+
 uint32_t scriptedNow = 0;
 uint32_t ScriptedTicks() { return scriptedNow; }
 void ScriptedDelay(uint32_t ms) { scriptedNow += ms; }
-
-SDL_Event KeyDown(SDLKey key)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = key;
-    return e;
-}
-
-SDL_Event Mouse(Uint8 type, Uint8 button, Uint16 x, Uint16 y)
-{
-    SDL_Event e{};
-    e.type = type;
-    e.button.type = type;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
 
 // Every test starts and ends with no current screen and no fade, so one test
 // never inherits another's screen and the sanitizer sees every screen freed.

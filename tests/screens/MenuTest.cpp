@@ -3,6 +3,7 @@
 #include "frame/Audio.h"
 #include "frame/MainLoop.h"
 #include "screens/GameIntro.h"
+#include "screens/ScreenEvents.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,7 @@ constexpr int EXIT_W = 77, EXIT_H = 33;
 
 SDL_Event Click(Uint16 x, Uint16 y, Uint8 button = SDL_BUTTON_LEFT, Uint8 type = SDL_MOUSEBUTTONDOWN)
 {
-    SDL_Event e{};
-    e.type = type;
-    e.button.type = type;
-    e.button.button = button;
-    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
+    return screens_test::Mouse(type, button, x, y);
 }
 
 // Starts and ends with no current screen and no fade, so the sanitizer sees

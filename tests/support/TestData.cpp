@@ -1,6 +1,8 @@
 #include "support/TestData.h"
 
 #include "frame/Audio.h"
+#include "frame/MainLoop.h"
+#include "play/Game.h"
 #include "sprites/SpriteInfo.h"
 
 #include <cstdio>
@@ -98,10 +100,14 @@ void TempDataDir::WriteSprite(const std::string& name, int w, int h, int frames,
     WriteFile(name + ".spr", spr.str());
 }
 
-void TempDataDir::WriteSound(const std::string& name) const
+void TempDataDir::WriteSound(const std::string& name, uint32_t samples) const
 {
-    // 100 samples of 16-bit mono silence at 22050 Hz.
-    const uint32_t samples = 100, dataBytes = samples * 2;
+    WriteFile(name, SilentWav(samples));
+}
+
+std::string SilentWav(uint32_t samples)
+{
+    const uint32_t dataBytes = samples * 2;
     std::string wav;
     auto u32 = [&](uint32_t v) {
         for (int i = 0; i < 4; ++i)
@@ -124,7 +130,40 @@ void TempDataDir::WriteSound(const std::string& name) const
     wav += "data";
     u32(dataBytes);
     wav.append(dataBytes, '\0');
-    WriteFile(name, wav);
+    return wav;
+}
+
+std::string LevelText(const std::vector<std::string>& rows)
+{
+    std::ostringstream text;
+    std::istringstream first(rows.at(0));
+    size_t width = 0;
+    for (std::string item; first >> item;)
+        ++width;
+    text << width << " " << rows.size() << "\n";
+    for (const std::string& row : rows) {
+        std::istringstream items(row);
+        for (std::string item; items >> item;)
+            text << (item == "." || item == "|" ? "0" : item) << " ";
+        text << "\n";
+    }
+    return text.str();
+}
+
+std::unique_ptr<Game> StartQuietGame()
+{
+    StdoutCapture quiet;
+    quiet.Start();
+    std::unique_ptr<Game> made;
+    try {
+        made = std::make_unique<Game>("level1");
+    } catch (...) {
+        quiet.Stop();
+        throw;
+    }
+    quiet.Stop();
+    game = made.get();
+    return made;
 }
 
 void TempDataDir::WriteGameAssets(const std::string& level1) const

@@ -7,8 +7,11 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+class Game;
 
 namespace test {
 
@@ -35,13 +38,25 @@ public:
     // Every image and sprite the game reads, small and synthetic, plus the
     // given level as data/level1 when it is not empty.
     void WriteGameAssets(const std::string& level1 = "") const;
-    // data/<name>: a short silent WAV (SDL_mixer loads it like an OGG).
-    void WriteSound(const std::string& name) const;
+    // data/<name>: a silent WAV of 22050 Hz mono samples (SDL_mixer loads it
+    // like an OGG or an MP3).
+    void WriteSound(const std::string& name, uint32_t samples = 100) const;
 
 private:
     std::string root;
     std::string previous;
 };
+
+// A silent 16-bit mono WAV of the given number of 22050 Hz samples.
+std::string SilentWav(uint32_t samples);
+
+// Rows of items as a level file, the width taken from the first row: "." is
+// open ground, and so is "|", which marks the lower tile of a power station.
+std::string LevelText(const std::vector<std::string>& rows);
+
+// Builds a Game on what data/ holds now, keeping the loader's lines off the
+// output, and makes it the global game through which map objects reach it.
+std::unique_ptr<Game> StartQuietGame();
 
 // Captures what the program prints on standard output between Start and Stop.
 class StdoutCapture {
