@@ -181,15 +181,22 @@ bool Level::IsVisible(Position where, uint32_t w, uint32_t h, SDL_Surface* targe
 
 namespace {
 
-// Widens w x h to a marker that is drawn at an object's corner. A marker not
-// loaded yet has no known size: then false, and the object must be drawn.
-bool CoverMarker(const char* name, uint32_t& w, uint32_t& h)
+// The cached description of a marker drawn at an object's corner, or null
+// while nothing has loaded it (its size is then unknown).
+const SpriteInfo* Marker(const char* name)
 {
     auto found = SpriteInfo::sprites.find(name);
-    if (found == SpriteInfo::sprites.end())
+    return found == SpriteInfo::sprites.end() ? nullptr : found->second;
+}
+
+// Widens w x h to the marker; false when its size is unknown, and then the
+// object must be drawn.
+bool CoverMarker(const SpriteInfo* marker, uint32_t& w, uint32_t& h)
+{
+    if (!marker)
         return false;
-    w = std::max(w, found->second->width);
-    h = std::max(h, found->second->height);
+    w = std::max(w, marker->width);
+    h = std::max(h, marker->height);
     return true;
 }
 
@@ -201,6 +208,10 @@ void Level::DrawObjects(SDL_Surface* target, Position camera)
 {
     if (!target)
         return;
+    // Looked up once per draw, not once per object.
+    const SpriteInfo* bar = Marker("hp_bar");
+    const SpriteInfo* groundedMarker = Marker("grounded");
+    const SpriteInfo* poweredMarker = Marker("powered");
     for (Object* o : objects) {
         uint32_t w = o->size.w, h = o->size.h;
         if (o->sprite.info) {
@@ -209,13 +220,13 @@ void Level::DrawObjects(SDL_Surface* target, Position camera)
         }
         bool known = true;
         if (o->life > 0 && o->life < o->maxLife)
-            known = CoverMarker("hp_bar", w, h) && known;
+            known = CoverMarker(bar, w, h) && known;
         if (o->type == Object::BUILDING) {
             auto* b = static_cast<Building::Building*>(o);
             if (b->grounded)
-                known = CoverMarker("grounded", w, h) && known;
+                known = CoverMarker(groundedMarker, w, h) && known;
             if (b->powered)
-                known = CoverMarker("powered", w, h) && known;
+                known = CoverMarker(poweredMarker, w, h) && known;
         }
         if (!known || IsVisible(o->position, w, h, target, camera))
             o->Draw(target, camera);
