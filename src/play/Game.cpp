@@ -46,8 +46,7 @@ Game::Game(std::string levelName)
         GetScreenSize(&screenWidth, &screenHeight);
         mapView = CreateSurface(screenWidth - hud->w, screenHeight);
         moveButton.Activate(false);
-        for (Button* b : {&moveButton, &attackButton, &gatherButton, &trackButton, &powerButton,
-                          &groundButton, &electronButton})
+        for (Button* b : Buttons())
             b->offset = Position{mapView->w, 0};
         selectionImage = LoadIMG("selection2.png");
         portraitPosition = {130, 6};

@@ -9,6 +9,7 @@
 #include "play/Gauge.h"
 
 #include <SDL.h>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -66,6 +67,12 @@ public:
     SDL_Surface* buildUsedImage = nullptr; // owned
 
 private:
+    // The seven buttons in the order they see events and are drawn.
+    std::array<Button*, 7> Buttons()
+    {
+        return {&moveButton, &attackButton, &gatherButton, &trackButton,
+                &powerButton, &groundButton, &electronButton};
+    }
     void Release();
     void ClickMap(const SDL_MouseButtonEvent& click);
     void Place(Coordinates tile);

@@ -93,7 +93,6 @@ void Game::DrawHud()
         portrait.Draw(hudView, Position{0, 0});
     }
 
-    for (Button* b : {&moveButton, &attackButton, &gatherButton, &trackButton, &powerButton,
-                      &groundButton, &electronButton})
+    for (Button* b : Buttons())
         b->Draw(hudView);
 }

@@ -46,8 +46,7 @@ void Game::Update(SDL_Event& event)
     default:
         break;
     }
-    for (Button* b : {&moveButton, &attackButton, &gatherButton, &trackButton, &powerButton,
-                      &groundButton, &electronButton})
+    for (Button* b : Buttons())
         b->Update(event);
 }
 
