@@ -22,6 +22,10 @@ namespace {
 
 // The most cells a level may have; larger grids are refused before allocating.
 constexpr uint64_t MAX_CELLS = 536870911;
+// The longest side whose pixels, and those of a two-tile object in its last
+// tile, still fit in a signed 32-bit position.
+constexpr uint32_t MAX_SIDE = (INT32_MAX - 2 * TILE_SIZE) / TILE_SIZE;
+static_assert(MAX_SIDE == 67108861, "the message below names the limit");
 
 enum class CellKind { NUMBER, CODE, OUT_OF_RANGE };
 
@@ -50,14 +54,40 @@ CellKind ReadCell(const std::string& item, int32_t& value)
     return CellKind::NUMBER;
 }
 
-// A dimension is an unsigned decimal integer; the stream alone would take
-// "-2" and wrap it around to a huge width.
+// A dimension is a whole item of decimal digits that fits in 32 bits: the
+// stream alone would stop at "2+1" or "1t" and take the rest as a cell, and
+// would wrap "-2" around to a huge width.
 bool ReadDimension(std::istream& in, uint32_t& value)
 {
-    in >> std::ws;
-    if (in.peek() == '-')
+    std::string item;
+    if (!(in >> item))
         return false;
-    return static_cast<bool>(in >> value);
+    uint64_t number = 0;
+    for (char c : item) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + static_cast<uint64_t>(c - '0');
+        if (number > UINT32_MAX)
+            return false;
+    }
+    value = static_cast<uint32_t>(number);
+    return true;
+}
+
+// Bytes left in the file after the current position, or -1 when the file
+// cannot tell (a pipe).
+int64_t BytesLeft(std::istream& in)
+{
+    const std::streamoff here = in.tellg();
+    if (here < 0)
+        return -1;
+    in.seekg(0, std::ios::end);
+    const std::streamoff end = in.tellg();
+    in.clear();
+    in.seekg(here);
+    if (end < here || !in)
+        return -1;
+    return static_cast<int64_t>(end - here);
 }
 
 Object* CreateObject(const std::string& code, Coordinates c)
@@ -93,7 +123,15 @@ void Level::Load(const std::string& name)
         failed = true;
 
     if (!failed) {
-        uint64_t cells = uint64_t(w) * uint64_t(h);
+        const uint64_t cells = uint64_t(w) * uint64_t(h);
+        // Every cell item takes a separator and at least one character, so a
+        // file too short for its cells fails here, before the grids cost
+        // memory for cells it could never fill.
+        const int64_t left = BytesLeft(file);
+        if (left >= 0 && cells > static_cast<uint64_t>(left) / 2)
+            throw "Oopsie2...";
+        if (w > MAX_SIDE || h > MAX_SIDE)
+            throw "Level too large: a side longer than 67108861 tiles";
         if (cells > MAX_CELLS)
             throw "Level too large: more than 536870911 cells";
         try {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -122,8 +123,12 @@ TEST_F(LevelLoad, ReadingRules)
          {false, false}, {}, Creating("x")},
         {"empty level", "0 0", 0, 0, {}, {}, {}, ""},
         {"zero width has no cells", "0 5 t", 0, 5, {}, {}, {}, ""},
-        {"zero width, any height", "0 4294967295", 0, 4294967295u, {}, {}, {}, ""},
-        {"zero height, any width", "4294967295 0 t", 4294967295u, 0, {}, {}, {}, ""},
+        {"zero width, the longest height", "0 67108861", 0, 67108861, {}, {}, {}, ""},
+        {"zero height, the longest width", "67108861 0 t", 67108861, 0, {}, {}, {}, ""},
+        {"dimensions with leading zeros", "002 01 t 0", 2, 1, {0, 0}, {true, false},
+         {{"t", 0, 0}}, Creating("t") + ADDING},
+        {"the shortest file that holds its cells", "3 1 0 t 0", 3, 1, {0, 0, 0},
+         {false, true, false}, {{"t", 1, 0}}, Creating("t") + ADDING},
         {"items after the last cell are ignored", "1 1 5 t g nonsense", 1, 1, {5}, {true}, {}, ""},
         {"line breaks and tabs carry no meaning, no final newline", "2\n\n1\t t\n\n   9", 2, 1,
          {0, 9}, {true, true}, {{"t", 0, 0}}, Creating("t") + ADDING},
@@ -210,6 +215,17 @@ TEST_F(LevelLoad, FailuresThrowTheirStringAndCreateNoObject)
         {"negative width", "-2 1 0 0", "Oopsie2..."},
         {"negative height", "1 -1 0", "Oopsie2..."},
         {"width beyond 32 bits", "99999999999 1 0", "Oopsie2..."},
+        {"height beyond 32 bits", "1 4294967296 0", "Oopsie2..."},
+        // A dimension is a whole item: its tail is not the first cell.
+        {"height runs into a track", "2 1t 0", "Oopsie2..."},
+        {"height runs into an MCU", "1 1mc", "Oopsie2..."},
+        {"height runs into an electron", "2 1e 0", "Oopsie2..."},
+        {"width is a sum", "2+1 0 0", "Oopsie2..."},
+        {"height is a fraction", "2 1.5 0", "Oopsie2..."},
+        {"width is hexadecimal", "0x2 1 0 0", "Oopsie2..."},
+        {"width with a plus sign", "+2 1 0 0", "Oopsie2..."},
+        {"height with a plus sign", "2 +1 0 0", "Oopsie2..."},
+        {"minus zero", "-0 0", "Oopsie2..."},
         {"fewer cells, first items codes", "2 2 t g 0", "Oopsie2..."},
         {"no cells at all", "1 1", "Oopsie2..."},
     };
@@ -259,18 +275,56 @@ TEST_F(LevelLoad, CellValueOutsideThe32BitRangeFailsBeforeAnyObject)
     }
 }
 
-// The check comes before the grids are allocated: with these sizes an
-// allocation would take gigabytes or wrap around.
-TEST_F(LevelLoad, OversizedDimensionsFailBeforeAllocating)
+// A file too short for the cells it announces fails before the grids are
+// allocated: with these sizes an allocation would take gigabytes or wrap.
+TEST_F(LevelLoad, FileTooShortForItsCellsFails)
 {
-    for (const char* dims : {"4294967295 4294967295", "65536 65536", "536870912 1",
-                             "1 536870912", "4294967295 2", "268435456 2"}) {
-        SCOPED_TRACE(dims);
-        Loaded loaded = LoadText(std::string(dims) + " t 0 0");
+    for (const char* text : {"536870911 1\n", "10000 10000\n", "4294967295 4294967295 t 0 0",
+                             "65536 65536 t 0 0", "536870912 1 t 0 0", "1 536870912 t 0 0",
+                             "4294967295 2 t 0 0", "268435456 2 t 0 0", "3 1 t 0", "3 1 t  0 "}) {
+        SCOPED_TRACE(text);
+        Loaded loaded = LoadText(text);
         EXPECT_EQ(loaded.level, nullptr);
-        EXPECT_NE(loaded.thrown.find("536870911"), std::string::npos) << loaded.thrown;
+        EXPECT_EQ(loaded.thrown, "Oopsie2...");
         EXPECT_EQ(loaded.printed, "");
     }
+}
+
+// Every tile's pixels, and those of a two-tile object in the last tile, must
+// fit in a signed 32-bit position; the grids must stay allocatable. Files that
+// do hold their cells are sparse here: the limits refuse them unread.
+TEST_F(LevelLoad, OversizedDimensionsFailBeforeAllocating)
+{
+    struct Case {
+        const char* dims;
+        uint64_t bytes; // sparse file size; 0: just the dimensions
+        const char* cause;
+    };
+    const char* SIDE = "Level too large: a side longer than 67108861 tiles";
+    const char* CELLS = "Level too large: more than 536870911 cells";
+    const Case cases[] = {
+        {"67108862 0", 0, SIDE},
+        {"0 67108862", 0, SIDE},
+        {"4294967295 0", 0, SIDE},
+        {"0 4294967295", 0, SIDE},
+        {"67108862 1 ", 2 * 67108862ull + 64, SIDE},
+        {"1 67108862 ", 2 * 67108862ull + 64, SIDE},
+        {"536870912 1 ", 2 * 536870912ull + 64, SIDE},
+        {"67108861 9 ", 2 * 603979749ull + 64, CELLS},
+        {"23171 23171 ", 2 * 536895241ull + 64, CELLS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dims);
+        dir.WriteFile("lvl", c.dims);
+        if (c.bytes) {
+            ASSERT_EQ(truncate((dir.Path() + "/data/lvl").c_str(), static_cast<off_t>(c.bytes)), 0);
+        }
+        Loaded loaded = Load();
+        EXPECT_EQ(loaded.level, nullptr);
+        EXPECT_EQ(loaded.thrown, c.cause);
+        EXPECT_EQ(loaded.printed, "");
+    }
+    dir.Remove("lvl");
 }
 
 // Terrain values far outside the sheet address no tile, and computing their

@@ -56,6 +56,18 @@ TEST(SpriteInfo, DescriptionFiles)
         {"loop flag 2", "32 32 100 2 0 0 32 0\n", 32, 32, 100, false, {}},
         {"loop flag -1", "32 32 100 -1 0 0\n", 32, 32, 100, false, {}},
         {"loop flag not a number", "32 32 100 yes 0 0\n", 32, 32, 100, false, {}},
+        // Unsigned fields are whole items of digits: nothing wraps or stops halfway.
+        {"negative size", "-32 -32 100 1 0 0\n", 0, 0, 0, false, {}},
+        {"negative height", "32 -32 100 1 0 0\n", 32, 0, 0, false, {}},
+        {"width with a unit", "32x 32 100 1 0 0\n", 0, 0, 0, false, {}},
+        {"width with a plus sign", "+32 32 100 1 0 0\n", 0, 0, 0, false, {}},
+        {"fractional width", "1.5 32 100 1 0 0\n", 0, 0, 0, false, {}},
+        {"hexadecimal height", "32 0x20 100 1 0 0\n", 32, 0, 0, false, {}},
+        {"width beyond 32 bits", "4294967296 32 100 1 0 0\n", 0, 0, 0, false, {}},
+        {"negative frame time", "32 32 -100 1 0 0\n", 32, 32, 0, false, {}},
+        {"frame time with a unit", "32 32 100ms 1 0 0\n", 32, 32, 0, false, {}},
+        {"largest 32-bit size", "4294967295 0007 0 0 0 0\n", 4294967295u, 7, 0, false,
+         Frames({{0, 0}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -189,6 +189,7 @@ TEST(Sprite, FramesThatDoNotExistDrawNothing)
     const Case cases[] = {
         {"header only", "16 16 100 1\n", 0},
         {"bad header", "16 16 100 7 0 0\n", 0},
+        {"negative size", "-32 -32 100 1 0 0 32 0\n", 0},
         {"empty file", "", 0},
         {"index at the end", "16 16 100 1 0 0 16 0\n", 2},
         {"index far past the end", "16 16 100 1 0 0 16 0\n", UINT_MAX},
