@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <deque>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -51,6 +52,12 @@ const std::vector<ImageSpec> kImages = {
     {"gameintro_text.png", 800, 0},
     {"gameover_win.png", 800, 600}, {"gameover_lose.png", 800, 600},
 };
+
+// The mixer as the game opens it. Music and effects come at exactly this
+// rate and channel count, so SDL_mixer converts nothing: not the decoded MP3
+// frames while they play, not the effects when they load.
+const int kMixerRate = 22050;
+const int kMixerChannels = 2;
 
 const std::vector<std::string> kMusic = {"music_menu.mp3", "music_game.mp3"};
 const std::vector<std::string> kSounds = {"click.ogg", "electron_attack.ogg",
@@ -123,6 +130,89 @@ Uint8 AlphaAt(SDL_Surface* s, int x, int y)
     Uint8 r, g, bl, a;
     SDL_GetRGBA(pixel, s->format, &r, &g, &bl, &a);
     return a;
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in),
+                                      std::istreambuf_iterator<char>());
+}
+
+struct AudioFormat {
+    bool ok = false;
+    std::string error;
+    int rate = 0;
+    int channels = 0;
+    size_t frames = 0; // MP3 frames walked
+};
+
+// Walks every MPEG audio frame header of the file (a leading ID3v2 tag and a
+// trailing ID3v1 tag are skipped) and requires them all to agree.
+AudioFormat ParseMp3(const std::vector<unsigned char>& b)
+{
+    static const int kRates[4][3] = {{11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000},
+                                     {44100, 48000, 32000}};
+    static const int kKbpsV1[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256,
+                                    320, 0};
+    static const int kKbpsV2[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160,
+                                    0};
+    AudioFormat f;
+    size_t pos = 0;
+    if (b.size() >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3')
+        pos = 10 + ((b[6] & 0x7f) << 21 | (b[7] & 0x7f) << 14 | (b[8] & 0x7f) << 7 | (b[9] & 0x7f));
+    size_t end = b.size();
+    if (end >= 128 && b[end - 128] == 'T' && b[end - 127] == 'A' && b[end - 126] == 'G')
+        end -= 128;
+    while (pos < end) {
+        if (end - pos < 4 || b[pos] != 0xff || (b[pos + 1] & 0xe0) != 0xe0) {
+            f.error = "no frame header at byte " + std::to_string(pos);
+            return f;
+        }
+        const int version = (b[pos + 1] >> 3) & 3; // 0: 2.5, 2: 2, 3: 1
+        const int layer = (b[pos + 1] >> 1) & 3;   // 1: layer III
+        const int kbpsIndex = b[pos + 2] >> 4;
+        const int rateIndex = (b[pos + 2] >> 2) & 3;
+        const int padding = (b[pos + 2] >> 1) & 1;
+        const int channels = (b[pos + 3] >> 6) == 3 ? 1 : 2;
+        if (version == 1 || layer != 1 || rateIndex == 3 || kbpsIndex == 0 || kbpsIndex == 15) {
+            f.error = "not a layer III frame at byte " + std::to_string(pos);
+            return f;
+        }
+        const int rate = kRates[version][rateIndex];
+        const int kbps = (version == 3 ? kKbpsV1 : kKbpsV2)[kbpsIndex];
+        if (f.frames > 0 && (rate != f.rate || channels != f.channels)) {
+            f.error = "frame " + std::to_string(f.frames) + " changes the format";
+            return f;
+        }
+        f.rate = rate;
+        f.channels = channels;
+        ++f.frames;
+        pos += (version == 3 ? 144000 : 72000) * kbps / rate + padding;
+    }
+    f.ok = f.frames > 0;
+    if (!f.ok)
+        f.error = "no frames";
+    return f;
+}
+
+// The Vorbis identification header, the first packet of the first page.
+AudioFormat ParseOggVorbis(const std::vector<unsigned char>& b)
+{
+    AudioFormat f;
+    if (b.size() < 27 || b[0] != 'O' || b[1] != 'g' || b[2] != 'g' || b[3] != 'S') {
+        f.error = "not an Ogg page";
+        return f;
+    }
+    const size_t p = 27 + b[26];
+    if (b.size() < p + 16 || b[p] != 1 || std::string(b.begin() + p + 1, b.begin() + p + 7) != "vorbis") {
+        f.error = "no Vorbis identification header";
+        return f;
+    }
+    f.channels = b[p + 11];
+    f.rate = b[p + 12] | b[p + 13] << 8 | b[p + 14] << 16 | b[p + 15] << 24;
+    f.ok = true;
+    return f;
 }
 
 class DataSweep : public ::testing::Test {
@@ -262,7 +352,7 @@ TEST_F(DataSweep, MusicAndSoundsDecodeWithTheMixer)
         if (!SDL_WasInit(SDL_INIT_AUDIO)) {
             ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
         }
-        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
+        ASSERT_EQ(Mix_OpenAudio(kMixerRate, AUDIO_S16LSB, kMixerChannels, 1024), 0) << Mix_GetError();
         opened = true;
     }
     for (const auto& name : kMusic) {
@@ -283,6 +373,29 @@ TEST_F(DataSweep, MusicAndSoundsDecodeWithTheMixer)
     }
     if (opened)
         Mix_CloseAudio();
+}
+
+TEST_F(DataSweep, MusicAndSoundsNeedNoConversionByTheMixer)
+{
+    std::vector<std::pair<std::string, AudioFormat>> files;
+    for (const auto& name : kMusic)
+        files.emplace_back(name, ParseMp3(ReadFile("data/" + name)));
+    for (const auto& name : kSounds)
+        files.emplace_back(name, ParseOggVorbis(ReadFile("data/" + name)));
+    for (const auto& entry : files) {
+        const AudioFormat& f = entry.second;
+        ASSERT_TRUE(f.ok) << entry.first << ": " << f.error;
+        EXPECT_EQ(f.rate, kMixerRate) << entry.first;
+        EXPECT_EQ(f.channels, kMixerChannels) << entry.first;
+        // Both decoders hand SDL_mixer native 16-bit samples; this is the
+        // converter it would build for them.
+        SDL_AudioCVT cvt;
+        EXPECT_EQ(SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(f.channels), f.rate, AUDIO_S16LSB,
+                                    static_cast<Uint8>(kMixerChannels), kMixerRate),
+                  0)
+            << entry.first << " would be converted";
+    }
+    EXPECT_GT(files[0].second.frames, 1000u) << "a whole track, not one frame";
 }
 
 TEST_F(DataSweep, Level1IsCompletePlayableAndUsesOnlyKnownTiles)

@@ -13,8 +13,9 @@ import numpy as np
 
 from .common import DATA
 
-SR = 44100        # music
-SFX_SR = 22050    # effects, the mixer's own rate
+SR = 44100        # music is rendered here, then resampled once, offline
+MIX_SR = 22050    # the mixer's own rate (and stereo): nothing is converted in play
+SFX_SR = MIX_SR
 PEAK = 0.86       # about -1.3 dBFS, headroom for the MP3 decoder
 
 
@@ -327,19 +328,40 @@ def _fade_edges(x, sr, ms):
     return x
 
 
+def _to_mix_rate(x, sr, tmp):
+    """Resample a loop to the mixer's rate with sox's steep filter. Run over
+    three copies and keep the middle one, so the filter sees the loop's own
+    neighbours at the seam instead of silence."""
+    src = os.path.join(tmp, "loop.wav")
+    dst = os.path.join(tmp, "loop22.wav")
+    _write_wav(src, np.concatenate([x] * 3, axis=1), sr)
+    subprocess.run(["sox", "-R", src, "-r", str(MIX_SR), dst, "rate", "-v"], check=True)
+    with wave.open(dst, "rb") as w:
+        pcm = np.frombuffer(w.readframes(w.getnframes()), dtype="<i2")
+    y = pcm.reshape(-1, x.shape[0]).T / 32767.0
+    n = y.shape[1] // 3
+    return y[:, n:2 * n]
+
+
 def _mp3(name, trk):
-    x = _fade_edges(_normalise(trk.buf), trk.sr, 12)
     with tempfile.TemporaryDirectory() as tmp:
+        x = _fade_edges(_to_mix_rate(_normalise(trk.buf), trk.sr, tmp), MIX_SR, 12)
         wav = os.path.join(tmp, "in.wav")
-        _write_wav(wav, x, trk.sr)
-        # Constant bit rate, no Xing/Info frame (an old decoder would play it as
-        # silence) and no ID3 tag, so the file depends only on the samples.
-        subprocess.run(["lame", "--silent", "-t", "--cbr", "-b", "128", "-m", "j", "-q", "2",
-                        "--resample", "44.1", wav, os.path.join(DATA, name)], check=True)
+        _write_wav(wav, x, MIX_SR)
+        # 22.05 kHz stereo (MPEG-2 layer III), so SDL_mixer never converts a
+        # decoded frame. 96 kbit/s at this rate is ample; the low-pass sits
+        # just under the 11 kHz Nyquist limit. Constant bit rate, no Xing/Info
+        # frame (an old decoder would play it as silence) and no ID3 tag, so
+        # the file depends only on the samples.
+        subprocess.run(["lame", "--silent", "-t", "--cbr", "-b", "96", "-m", "j", "-q", "2",
+                        "--lowpass", "10", "--resample", "22.05", wav,
+                        os.path.join(DATA, name)], check=True)
 
 
 def _ogg(name, x, serial):
+    # Stereo at the mixer's rate: the chunk loads without any conversion.
     x = _fade_edges(_normalise(x), SFX_SR, 2)
+    x = np.stack([x, x])
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "in.wav")
         _write_wav(wav, x, SFX_SR)
