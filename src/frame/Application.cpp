@@ -11,6 +11,7 @@
 #include <SDL_mixer.h>
 #include <SDL_ttf.h>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -34,6 +35,12 @@ void ReleaseFrame()
 
 int RunApplication(State* (*makeFirstScreen)())
 {
+    // Set before SDL reads them, and only where the player has not: the
+    // window class is what the desktop entry's StartupWMClass names (SDL
+    // would take the name of the binary), and a centred window is where the
+    // library over SDL2 puts it anyway, so both SDL 1.2 stacks agree.
+    setenv("SDL_VIDEO_X11_WMCLASS", "tarvelin", 0);
+    setenv("SDL_VIDEO_CENTERED", "1", 0);
     if (SDL_Init(SDL_INIT_EVERYTHING) < 0)
         return 1;
     SDL_WM_SetCaption("Tarvelin", nullptr);
