@@ -60,6 +60,9 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/dist/tarvelin DESTINATION ${TARVELIN_INSTAL
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${TARVELIN_INSTALL_SHAREDIR}/data
   PATTERN ".*" EXCLUDE)
 install(FILES ${CMAKE_SOURCE_DIR}/dist/tarvelin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# Software centres read the AppStream description from here.
+install(FILES ${CMAKE_SOURCE_DIR}/dist/example.c_seed_9e63df05.tarvelin.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size 48x48 128x128)
   set(icon ${CMAKE_SOURCE_DIR}/dist/icons/${size}/tarvelin.png)
   if(EXISTS ${icon})

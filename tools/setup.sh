@@ -14,7 +14,7 @@ packages=(
   python3 python3-pil fonts-dejavu-core sox libsox-fmt-all vorbis-tools lame
   python3-numpy
   # packaging checks
-  desktop-file-utils lintian file
+  desktop-file-utils lintian file appstream
 )
 
 missing=()

@@ -106,6 +106,8 @@ run_game() {
   ok "$label: intro drawn ($colours colours) and left Alt+F4 ended it with 0"
 }
 
+metainfo=example.c_seed_9e63df05.tarvelin.metainfo.xml
+
 # Checks what an installed tree holds beside the game. Arguments: label, the
 # share directory of the install.
 check_desktop_files() {
@@ -119,7 +121,12 @@ check_desktop_files() {
     [ -s "$share/$f" ] || fail "$label: $share/$f is missing"
   done
   gzip -t "$share/man/man6/tarvelin.6.gz" || fail "$label: the man page is not valid gzip"
-  ok "$label: desktop entry valid, icons, man page and data installed"
+  # The AppStream file alone, then with the desktop entry and icons it names.
+  appstreamcli validate --no-net "$share/metainfo/$metainfo" >"$tmp/$label-appstream.log" 2>&1 ||
+    fail "$label: appstreamcli rejects the metainfo file: $(cat "$tmp/$label-appstream.log")"
+  appstreamcli validate-tree --no-net "$(dirname "$share")" >"$tmp/$label-appstream-tree.log" 2>&1 ||
+    fail "$label: appstreamcli rejects the installed tree: $(cat "$tmp/$label-appstream-tree.log")"
+  ok "$label: desktop entry and AppStream metadata valid, icons, man page and data installed"
 }
 
 # The launcher must hand the program's own failure code back to the caller.
