@@ -15,6 +15,7 @@
 #include <deque>
 #include <fstream>
 #include <istream>
+#include <streambuf>
 #include <new>
 #include <utility>
 
@@ -75,17 +76,16 @@ bool ReadDimension(std::istream& in, uint32_t& value)
 }
 
 // Bytes left in the file after the current position, or -1 when the file
-// cannot tell (a pipe).
+// cannot tell (a pipe). Asks the buffer itself: the stream refuses to tell
+// once a read has hit the end of the file.
 int64_t BytesLeft(std::istream& in)
 {
-    const std::streamoff here = in.tellg();
+    std::streambuf* buffer = in.rdbuf();
+    const std::streamoff here = buffer->pubseekoff(0, std::ios::cur, std::ios::in);
     if (here < 0)
         return -1;
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    in.clear();
-    in.seekg(here);
-    if (end < here || !in)
+    const std::streamoff end = buffer->pubseekoff(0, std::ios::end, std::ios::in);
+    if (end < here || buffer->pubseekpos(here, std::ios::in) != here)
         return -1;
     return static_cast<int64_t>(end - here);
 }

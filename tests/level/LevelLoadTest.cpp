@@ -279,7 +279,8 @@ TEST_F(LevelLoad, CellValueOutsideThe32BitRangeFailsBeforeAnyObject)
 // allocated: with these sizes an allocation would take gigabytes or wrap.
 TEST_F(LevelLoad, FileTooShortForItsCellsFails)
 {
-    for (const char* text : {"536870911 1\n", "10000 10000\n", "4294967295 4294967295 t 0 0",
+    for (const char* text : {"536870911 1\n", "10000 10000\n", "536870911 1", "1 61710886",
+                             "4294967295 4294967295 t 0 0",
                              "65536 65536 t 0 0", "536870912 1 t 0 0", "1 536870912 t 0 0",
                              "4294967295 2 t 0 0", "268435456 2 t 0 0", "3 1 t 0", "3 1 t  0 "}) {
         SCOPED_TRACE(text);

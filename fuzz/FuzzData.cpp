@@ -1,0 +1,38 @@
+#include "FuzzData.h"
+
+#include "frame/MainLoop.h"
+#include "support/TestData.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstdio>
+#include <cstdlib>
+
+namespace fuzz {
+
+void Start()
+{
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || !(screen = SDL_SetVideoMode(800, 600, 32, 0))) {
+        fprintf(stderr, "SDL: %s\n", SDL_GetError());
+        abort();
+    }
+    IMG_Init(IMG_INIT_PNG);
+    // Kept for the whole run: libFuzzer ends the process with exit(), and the
+    // directory goes with the destructor then.
+    static test::TempDataDir dir;
+    dir.WriteGameAssets();
+}
+
+void WriteInput(const std::string& name, const uint8_t* data, size_t size)
+{
+    const std::string path = "data/" + name;
+    FILE* out = fopen(path.c_str(), "wb");
+    if (!out || (size > 0 && fwrite(data, 1, size, out) != size) || fclose(out) != 0) {
+        perror(path.c_str());
+        abort();
+    }
+}
+
+} // namespace fuzz
