@@ -8,6 +8,8 @@ packages=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev
   libgtest-dev libbenchmark-dev
+  # fuzzing
+  clang libclang-rt-14-dev
   # real-window tests
   xvfb xdotool imagemagick x11-utils
   # asset generator

@@ -51,6 +51,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp"
 suite "unit tests (ASan+UBSan)" ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 600
 
+# The level and sprite description readers under libFuzzer (clang, ASan,
+# UBSan): half a minute each on the seed corpus.
+suite "fuzz (level and .spr readers)" bash tools/fuzz.sh 30
+
 # Real-window tests: each script gets the game and the repository root and
 # makes its own temporary directories and X display.
 for script in tests/e2e/*_test.sh; do
