@@ -19,7 +19,9 @@ Character::Character(Type characterType, Abilities abilities, Coordinates tile,
 
 Character::~Character() = default;
 
-void (*Character::routePlanner)(Character&, Coordinates, bool) = nullptr;
+Character::RoutePlanner::~RoutePlanner() = default;
+
+Character::RoutePlanner* Character::routePlanner = nullptr;
 
 void Character::Attack(Object* target)
 {
@@ -57,7 +59,7 @@ Coordinates Character::RestartPath()
 void Character::GoTo(Coordinates tile, bool keepTargets)
 {
     if (routePlanner) {
-        routePlanner(*this, tile, keepTargets);
+        routePlanner->GoTo(*this, tile, keepTargets);
         return;
     }
     if (!keepTargets) {
@@ -73,23 +75,14 @@ void Character::GoTo(Coordinates tile, bool keepTargets)
 
 void Character::PlanToward(const Object* target)
 {
+    if (routePlanner) {
+        routePlanner->PlanToward(*this, *target);
+        return;
+    }
     Level* level = game->GetLevel();
     Coordinates top{target->position.x / TILE_SIZE, target->position.y / TILE_SIZE};
     int32_t columns = static_cast<int32_t>(target->size.w / TILE_SIZE);
     int32_t rows = static_cast<int32_t>(target->size.h / TILE_SIZE);
-
-    if (routePlanner) {
-        for (int32_t r = 0; r < rows; ++r) {
-            for (int32_t c = 0; c < columns; ++c) {
-                GoTo(Coordinates{top.x + c, top.y + r}, true);
-                if (!path.empty())
-                    return;
-            }
-        }
-        attackTarget = nullptr;
-        gatherTarget = nullptr;
-        return;
-    }
 
     // A step in progress is kept by the first call already, so the first tile
     // decides; otherwise every call starts from the same tile on the same map,

@@ -28,8 +28,17 @@ public:
     void GoTo(Coordinates tile, bool keepTargets);
     void Update(unsigned int elapsed) override;
 
-    // Null: the level's search; tests set another one to compare search implementations.
-    static void (*routePlanner)(Character& unit, Coordinates tile, bool keepTargets);
+    // How units plan. Null: the level's search; tests install a planner
+    // written out step by step to compare the two.
+    class RoutePlanner {
+    public:
+        virtual ~RoutePlanner();
+        virtual void GoTo(Character& unit, Coordinates tile, bool keepTargets) = 0;
+        // Plans toward the target's tiles in row order; drops the order when
+        // none of them gives a path.
+        virtual void PlanToward(Character& unit, const Object& target) = 0;
+    };
+    static RoutePlanner* routePlanner;
 
     Type characterType;
     Abilities abilities;
@@ -53,8 +62,7 @@ protected:
 
 private:
     bool InReach(const Object* target) const;
-    // Plans toward the target's tiles in row order; drops the order when none
-    // of them gives a path.
+    // See RoutePlanner::PlanToward.
     void PlanToward(const Object* target);
     // The tile GoTo starts from, after keeping the step in progress.
     Coordinates RestartPath();

@@ -236,7 +236,7 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
             int target = near.empty() ? 0 : pick(near);
             for (Side* side : {&fast, &reference}) {
                 game = side->play.get();
-                Character::Character::routePlanner = side->useReference ? &test::ReferenceGoTo : nullptr;
+                Character::Character::routePlanner = side->useReference ? &test::UseReferenceSearch::planner : nullptr;
                 Character::Character* u = side->Unit(who);
                 if (what < 3)
                     u->GoTo(tile, false);

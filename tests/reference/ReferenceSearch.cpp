@@ -82,9 +82,37 @@ void ReferenceGoTo(Character::Character& unit, Coordinates tile, bool keepTarget
     }
 }
 
+void ReferencePlanToward(Character::Character& unit, const Object& target)
+{
+    Coordinates top{target.position.x / TILE_SIZE, target.position.y / TILE_SIZE};
+    int32_t columns = static_cast<int32_t>(target.size.w / TILE_SIZE);
+    int32_t rows = static_cast<int32_t>(target.size.h / TILE_SIZE);
+    for (int32_t r = 0; r < rows; ++r) {
+        for (int32_t c = 0; c < columns; ++c) {
+            ReferenceGoTo(unit, Coordinates{top.x + c, top.y + r}, true);
+            if (!unit.path.empty())
+                return;
+        }
+    }
+    unit.attackTarget = nullptr;
+    unit.gatherTarget = nullptr;
+}
+
+void ReferencePlanner::GoTo(Character::Character& unit, Coordinates tile, bool keepTargets)
+{
+    ReferenceGoTo(unit, tile, keepTargets);
+}
+
+void ReferencePlanner::PlanToward(Character::Character& unit, const Object& target)
+{
+    ReferencePlanToward(unit, target);
+}
+
+ReferencePlanner UseReferenceSearch::planner;
+
 UseReferenceSearch::UseReferenceSearch() : previous(Character::Character::routePlanner)
 {
-    Character::Character::routePlanner = &ReferenceGoTo;
+    Character::Character::routePlanner = &planner;
 }
 
 UseReferenceSearch::~UseReferenceSearch() { Character::Character::routePlanner = previous; }

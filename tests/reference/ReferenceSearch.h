@@ -21,8 +21,18 @@ struct MoveInfo {
 // keepTargets it ends the unit's orders. Uses the level of the global game.
 void ReferenceGoTo(Character::Character& unit, Coordinates tile, bool keepTargets);
 
-// While it lives, every unit plans with ReferenceGoTo, planning toward a
-// target tile by tile.
+// Planning toward a target as written: ReferenceGoTo to each of its tiles
+// in row order until one leaves a path; none does, the order ends.
+void ReferencePlanToward(Character::Character& unit, const Object& target);
+
+// The two above as a unit's planner.
+class ReferencePlanner : public Character::Character::RoutePlanner {
+public:
+    void GoTo(Character::Character& unit, Coordinates tile, bool keepTargets) override;
+    void PlanToward(Character::Character& unit, const Object& target) override;
+};
+
+// While it lives, every unit plans with the reference planner.
 class UseReferenceSearch {
 public:
     UseReferenceSearch();
@@ -30,8 +40,10 @@ public:
     UseReferenceSearch(const UseReferenceSearch&) = delete;
     UseReferenceSearch& operator=(const UseReferenceSearch&) = delete;
 
+    static ReferencePlanner planner;
+
 private:
-    decltype(Character::Character::routePlanner) previous;
+    Character::Character::RoutePlanner* previous;
 };
 
 } // namespace test
