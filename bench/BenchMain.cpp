@@ -14,34 +14,18 @@
 
 namespace {
 
-const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
-
-void PrintSummary(const bench::Figures& f)
+void PrintSummary(const std::vector<bench::Figure>& figures)
 {
-    std::printf("\nFigures against their targets (medians of single searches or of single Level::Update calls):\n");
-    if (f.floodFast > 0) {
-        std::printf("  flood 256x256, game search:      %8.3f ms   target <= 1 ms      %s\n", f.floodFast,
-                    Verdict(f.floodFast <= 1.0));
-    }
-    if (f.floodFast > 0 && f.floodReference > 0) {
-        double ratio = f.floodReference / f.floodFast;
-        std::printf("  flood 256x256, reference:        %8.3f ms   ratio %.1fx, target >= 25x   %s\n",
-                    f.floodReference, ratio, Verdict(ratio >= 25));
-    }
-    if (f.stressFrames > 0) {
-        std::printf("  stress, %d frames: median        %8.3f ms   target <= 3 ms      %s\n", f.stressFrames,
-                    f.stressMedian, Verdict(f.stressMedian <= 3.0));
-        std::printf("  stress, %d frames: p99           %8.3f ms   target <= 8 ms      %s   (max %.3f ms)\n",
-                    f.stressFrames, f.stressP99, Verdict(f.stressP99 <= 8.0), f.stressMax);
-    }
-    if (f.stressFrames > 0 && f.stressFirstFrames > 0) {
-        std::printf("  stress, first %d frames: game %.3f ms, reference %.1f ms per frame, ratio %.0fx\n",
-                    f.stressFirstFrames, f.stressFirstFast, f.stressFirstReference,
-                    f.stressFirstReference / f.stressFirstFast);
-    }
-    if (f.level1Frames > 0) {
-        std::printf("  level1 busy, %d frames: median %8.4f ms   target <= 0.1 ms    %s   (p99 %.4f ms)\n",
-                    f.level1Frames, f.level1Median, Verdict(f.level1Median <= 0.1), f.level1P99);
+    std::printf("\nFigures against their targets, in ms, and against the old search measured in this run:\n");
+    for (const bench::Figure& f : figures) {
+        if (f.limit > 0)
+            std::printf("  %-52s %9.3f  target <= %-6g %-6s", f.what.c_str(), f.value, f.limit,
+                        f.value <= f.limit ? "met" : "MISSED");
+        else
+            std::printf("  %-52s %9.3f  %-23s", f.what.c_str(), f.value, "");
+        if (f.old > 0 && f.value > 0)
+            std::printf("  old %9.3f  %6.1fx faster", f.old, f.old / f.value);
+        std::printf("\n");
     }
 }
 

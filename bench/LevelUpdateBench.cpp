@@ -1,6 +1,8 @@
 // Level::Update frame by frame: the crowded stress board, the same board
-// planned with the reference for its first frames, and the shipped level 1
-// with its electrons kept busy. Each frame is timed on its own.
+// planned with the old search and with the reference for its first frames,
+// and the shipped level 1 with its electrons kept busy. Each frame is timed
+// on its own.
+#include "OldSearch.h"
 #include "Scenes.h"
 
 #include "frame/MainLoop.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <numeric>
 #include <stdexcept>
 
@@ -60,26 +63,48 @@ void Report(benchmark::State& state, const std::vector<double>& frames)
     state.counters["max_ms"] = bench::Percentile(frames, 1.0);
 }
 
+const char* const STRESS_MEDIAN = "stress 256x256, 300 units: update median";
+const char* const STRESS_P99 = "stress 256x256, 300 units: update p99";
+const char* const LEVEL1_MEDIAN = "level1 busy: update median";
+const char* const LEVEL1_P99 = "level1 busy: update p99";
+
+std::vector<double> StressFrames(size_t& fingerprint)
+{
+    auto scene = bench::MakeStressScene(STRESS_SEED);
+    Level& level = scene->GetLevel();
+    std::vector<double> frames;
+    for (int f = 0; f < STRESS_FRAMES; ++f) {
+        frames.push_back(TimeFrame(level));
+        if (f + 1 == REFERENCE_FRAMES)
+            fastFingerprint = Fingerprint(level);
+    }
+    fingerprint = Fingerprint(level);
+    return frames;
+}
+
+size_t stressFingerprint = 0;
+
 void BM_StressUpdate(benchmark::State& state)
 {
     for (auto _ : state) {
-        auto scene = bench::MakeStressScene(STRESS_SEED);
-        Level& level = scene->GetLevel();
-        std::vector<double> frames;
-        for (int f = 0; f < STRESS_FRAMES; ++f) {
-            frames.push_back(TimeFrame(level));
-            if (f + 1 == REFERENCE_FRAMES)
-                fastFingerprint = Fingerprint(level);
-        }
+        std::vector<double> frames = StressFrames(stressFingerprint);
         Report(state, frames);
-        bench::figures.stressFrames = int(frames.size());
-        bench::figures.stressMedian = bench::Percentile(frames, 0.5);
-        bench::figures.stressP99 = bench::Percentile(frames, 0.99);
-        bench::figures.stressMax = bench::Percentile(frames, 1.0);
-        bench::figures.stressFirstFast =
-            std::accumulate(frames.begin(), frames.begin() + REFERENCE_FRAMES, 0.0) / REFERENCE_FRAMES;
-        state.counters["electrons_alive"] = level.electronCount;
-        state.counters["oxygens_alive"] = level.oxygenCount;
+        bench::Record(STRESS_MEDIAN, bench::Percentile(frames, 0.5), 3.0);
+        bench::Record(STRESS_P99, bench::Percentile(frames, 0.99), 4.0);
+    }
+}
+
+void BM_StressUpdateOld(benchmark::State& state)
+{
+    for (auto _ : state) {
+        bench::UseOldSearch old;
+        size_t fingerprint = 0;
+        std::vector<double> frames = StressFrames(fingerprint);
+        Report(state, frames);
+        bench::RecordOld(STRESS_MEDIAN, bench::Percentile(frames, 0.5));
+        bench::RecordOld(STRESS_P99, bench::Percentile(frames, 0.99));
+        if (stressFingerprint != 0 && fingerprint != stressFingerprint)
+            state.SkipWithError("the old search's run is not the same game as the game's run");
     }
 }
 
@@ -96,15 +121,12 @@ void BM_StressUpdateReference(benchmark::State& state)
                 frames.push_back(TimeFrame(level));
         }
         Report(state, frames);
-        bench::figures.stressFirstFrames = REFERENCE_FRAMES;
-        bench::figures.stressFirstReference =
-            std::accumulate(frames.begin(), frames.end(), 0.0) / REFERENCE_FRAMES;
         if (fastFingerprint != 0 && Fingerprint(level) != fastFingerprint)
             state.SkipWithError("the reference run is not the same game as the fast run");
     }
 }
 
-void BM_Level1Busy(benchmark::State& state)
+void Level1Busy(benchmark::State& state, bool old)
 {
     std::string text;
     try {
@@ -114,6 +136,9 @@ void BM_Level1Busy(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        std::unique_ptr<bench::UseOldSearch> oldForm;
+        if (old)
+            oldForm = std::make_unique<bench::UseOldSearch>();
         std::vector<double> frames;
         while (frames.size() < 5000) {
             // A fresh game whenever the oxygens have won.
@@ -128,14 +153,23 @@ void BM_Level1Busy(benchmark::State& state)
             }
         }
         Report(state, frames);
-        bench::figures.level1Frames = int(frames.size());
-        bench::figures.level1Median = bench::Percentile(frames, 0.5);
-        bench::figures.level1P99 = bench::Percentile(frames, 0.99);
+        if (old) {
+            bench::RecordOld(LEVEL1_MEDIAN, bench::Percentile(frames, 0.5));
+            bench::RecordOld(LEVEL1_P99, bench::Percentile(frames, 0.99));
+        } else {
+            bench::Record(LEVEL1_MEDIAN, bench::Percentile(frames, 0.5), 0.1);
+            bench::Record(LEVEL1_P99, bench::Percentile(frames, 0.99), 1.0);
+        }
     }
 }
+
+void BM_Level1Busy(benchmark::State& state) { Level1Busy(state, false); }
+void BM_Level1BusyOld(benchmark::State& state) { Level1Busy(state, true); }
 
 } // namespace
 
 BENCHMARK(BM_StressUpdate)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressUpdateOld)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StressUpdateReference)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Level1Busy)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Level1BusyOld)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -1,5 +1,6 @@
 // One search that floods a 256 x 256 open board: the destination is held by a
 // unit in the far corner, so the search has to reach almost every tile.
+#include "OldSearch.h"
 #include "Scenes.h"
 
 #include "frame/MainLoop.h"
@@ -53,19 +54,30 @@ template <class Search> double Run(benchmark::State& state, Search search)
     return median;
 }
 
+const char* const FLOOD = "flood 256x256, one search (median)";
+
 void BM_FloodOpenBoard(benchmark::State& state)
 {
-    bench::figures.floodFast =
-        Run(state, [](Character::Character& unit, Coordinates tile) { unit.GoTo(tile, true); });
+    bench::Record(FLOOD, Run(state, [](Character::Character& unit, Coordinates tile) { unit.GoTo(tile, true); }),
+                  1.0);
+}
+
+void BM_FloodOpenBoardOld(benchmark::State& state)
+{
+    bench::RecordOld(FLOOD, Run(state, [](Character::Character& unit, Coordinates tile) {
+                         bench::UseOldSearch::planner.GoTo(unit, tile, true);
+                     }));
 }
 
 void BM_FloodOpenBoardReference(benchmark::State& state)
 {
-    bench::figures.floodReference =
+    double reference =
         Run(state, [](Character::Character& unit, Coordinates tile) { test::ReferenceGoTo(unit, tile, true); });
+    state.counters["reference_ms"] = reference;
 }
 
 } // namespace
 
 BENCHMARK(BM_FloodOpenBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloodOpenBoardOld)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FloodOpenBoardReference)->Unit(benchmark::kMillisecond);

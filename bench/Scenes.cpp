@@ -16,7 +16,29 @@
 
 namespace bench {
 
-Figures figures;
+std::vector<Figure> figures;
+
+namespace {
+
+Figure& Named(const std::string& what)
+{
+    for (Figure& f : figures)
+        if (f.what == what)
+            return f;
+    figures.push_back(Figure{what, 0, 0, 0});
+    return figures.back();
+}
+
+} // namespace
+
+void Record(const std::string& what, double value, double limit)
+{
+    Figure& f = Named(what);
+    f.value = value;
+    f.limit = limit;
+}
+
+void RecordOld(const std::string& what, double old) { Named(what).old = old; }
 
 namespace {
 
@@ -54,10 +76,9 @@ std::string LevelText(int w, int h, const std::vector<uint8_t>& blocked)
     return text;
 }
 
-std::unique_ptr<Scene> MakeStressScene(uint32_t seed)
+std::vector<uint8_t> Clusters(std::mt19937& rng, int size)
 {
-    const int w = 256, h = 256;
-    std::mt19937 rng(seed);
+    const int w = size, h = size;
     auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
 
     // Clusters grown by random walks until a fifth of the board is blocked.
@@ -75,10 +96,15 @@ std::unique_ptr<Scene> MakeStressScene(uint32_t seed)
             y = std::clamp(y + roll(-1, 1), 0, h - 1);
         }
     }
+    return blocked;
+}
+
+std::vector<int> Regions(const std::vector<uint8_t>& blocked, int size, std::vector<int>& largest)
+{
+    const int w = size, h = size;
 
     // Regions of open ground, so that every walk has somewhere to go.
     std::vector<int> region(blocked.size(), -1);
-    std::vector<int> largest;
     for (size_t i = 0; i < blocked.size(); ++i) {
         if (blocked[i] || region[i] >= 0)
             continue;
@@ -97,6 +123,21 @@ std::unique_ptr<Scene> MakeStressScene(uint32_t seed)
         if (cells.size() > largest.size())
             largest.swap(cells);
     }
+    return region;
+}
+
+std::unique_ptr<Scene> MakeStressScene(uint32_t seed) { return MakeCrowdScene(seed, 256, 100, 200, 160); }
+
+std::unique_ptr<Scene> MakeCrowdScene(uint32_t seed, int size, int electronCount, int oxygenCount,
+                                      int orderDistance)
+{
+    const int w = size, h = size;
+    std::mt19937 rng(seed);
+    auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+
+    std::vector<uint8_t> blocked = Clusters(rng, size);
+    std::vector<int> largest;
+    std::vector<int> region = Regions(blocked, size, largest);
 
     auto scene = std::make_unique<Scene>(LevelText(w, h, blocked));
     Level& level = scene->GetLevel();
@@ -110,14 +151,14 @@ std::unique_ptr<Scene> MakeStressScene(uint32_t seed)
     };
 
     std::vector<Character::Electron*> electrons;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < electronCount; ++i) {
         auto* e = new Character::Electron(pickOpen());
         level.AddObject(e);
         electrons.push_back(e);
     }
     // Each oxygen near an electron, in its region; failing that, anywhere.
-    for (int i = 0; i < 200; ++i) {
-        const Character::Electron* near = electrons[size_t(i % 100)];
+    for (int i = 0; i < oxygenCount; ++i) {
+        const Character::Electron* near = electrons[size_t(i % electronCount)];
         Coordinates home{near->position.x / TILE_SIZE, near->position.y / TILE_SIZE};
         Coordinates t = home;
         bool found = false;
@@ -132,7 +173,7 @@ std::unique_ptr<Scene> MakeStressScene(uint32_t seed)
     for (Character::Electron* e : electrons) {
         Coordinates from{e->position.x / TILE_SIZE, e->position.y / TILE_SIZE};
         Coordinates to = pickOpen();
-        while (std::abs(to.x - from.x) + std::abs(to.y - from.y) < 160)
+        while (std::abs(to.x - from.x) + std::abs(to.y - from.y) < orderDistance)
             to = pickOpen();
         e->GoTo(to, false);
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -36,9 +37,21 @@ private:
 // w x h level text; blocked lists the cells with blocked terrain (row-major).
 std::string LevelText(int w, int h, const std::vector<uint8_t>& blocked);
 
+// A size x size board with a fifth of it blocked in clusters grown by random
+// walks (1: blocked), and the open regions: each open cell's region number,
+// -1 where blocked; largest gets the cells of the largest region.
+std::vector<uint8_t> Clusters(std::mt19937& rng, int size);
+std::vector<int> Regions(const std::vector<uint8_t>& blocked, int size, std::vector<int>& largest);
+
 // 256 x 256 board, a fifth of it blocked in clusters, 100 electrons each sent
 // to a far tile of their region and 200 oxygens among them.
 std::unique_ptr<Scene> MakeStressScene(uint32_t seed);
+
+// size x size board, a fifth blocked in clusters; the electrons each sent to
+// a tile of their region at least orderDistance steps away (as the crow
+// walks), the oxygens placed near them to hunt them.
+std::unique_ptr<Scene> MakeCrowdScene(uint32_t seed, int size, int electrons, int oxygens,
+                                      int orderDistance);
 
 // The shipped level 1 (read from the source tree).
 std::string ShippedLevel1();
@@ -56,17 +69,19 @@ private:
     int next = 0;
 };
 
-// Milliseconds, filled in by the benchmarks, printed by main at the end.
-struct Figures {
-    double floodFast = 0, floodReference = 0;
-    double stressMedian = 0, stressP99 = 0, stressMax = 0;
-    int stressFrames = 0;
-    double stressFirstFast = 0, stressFirstReference = 0;
-    int stressFirstFrames = 0;
-    double level1Median = 0, level1P99 = 0;
-    int level1Frames = 0;
+// A figure for the closing summary, in milliseconds: what was measured, its
+// target (at most limit), and the same measured with the old form of the
+// search in the same run (0 when not measured). Record and RecordOld fill in
+// the figure of that name, in either order.
+struct Figure {
+    std::string what;
+    double value;
+    double limit;
+    double old;
 };
-extern Figures figures;
+extern std::vector<Figure> figures;
+void Record(const std::string& what, double value, double limit);
+void RecordOld(const std::string& what, double old);
 
 double Percentile(std::vector<double> values, double p);
 

@@ -1,15 +1,24 @@
 #pragma once
-// Breadth-first route search over a level's tiles for one unit. Its tables are
-// flat arrays sized to the map and reused by every search (a pass counter marks
-// what the current search has seen), so a search allocates nothing.
+// Breadth-first route search over a level's tiles for one unit.
 //
 // Results are those of a plain breadth-first search that keeps each tile's
 // first discovery, expands left, right, up, down, and tests passability as
 // tiles leave the queue. Since a tile's route is fixed once it is discovered,
-// the search stops as soon as every destination has been discovered.
+// the search stops as soon as the answer is decided.
+//
+// A search that fails costs what the smaller side of the separation costs: a
+// second flood from the free sides of the destinations runs alongside, and
+// when it runs out without meeting the start's flood there is no route; a
+// destination walled in on its four sides is given up at once. Either way a
+// failure is proven, never guessed, so the routes are those of the plain form.
+//
+// The working state is a byte per tile (the search's mark and the side it was
+// found from) plus the queues, all sized to the map once and reused, so a
+// search allocates nothing.
 
 #include "frame/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -31,13 +40,25 @@ public:
               std::deque<Coordinates>& path);
 
 private:
+    // One queued tile: its index and its column, which saves a division.
+    struct Entry {
+        int32_t index;
+        int32_t x;
+    };
+
+    void Prepare(size_t cells);
+    bool Passable(const Object* walker, int32_t index) const;
+
     const Level& level;
-    // A byte per tile keeps the seen marks cache-resident on large maps; they
-    // are cleared once every 255 searches.
-    std::vector<uint8_t> seen; // == pass: discovered by the current search
-    std::vector<int32_t> from; // index of the tile whose expansion found it
-    std::vector<int32_t> queue;
-    std::vector<int32_t> queueX; // column of each queued tile, saving a division
+    // Forward marks: pass << 2 | the side the tile was found from (0: from its
+    // right, 1: from its left, 2: from below, 3: from above). Six bits of pass,
+    // so the marks are cleared once every 63 searches.
+    std::vector<uint8_t> found;
+    // Marks of the flood from the destinations' side, cleared every 255 searches.
+    std::vector<uint8_t> reached;
+    std::vector<Entry> queue;
+    std::vector<Entry> back;
     std::vector<int32_t> route;
     uint8_t pass = 0;
+    uint8_t backPass = 0;
 };
