@@ -36,6 +36,7 @@ void Level::AddObject(Object* object)
                 other->SetLife(-1, false);
             objectGrid[index] = object;
             terrainUsed[index] = object->life > 0;
+            pathSearch.CellChanged(c);
             changed = true;
         }
     }
@@ -62,6 +63,7 @@ void Level::SetObject(Coordinates c, Object* object)
     if (other && other->life <= 0) {
         if (other == object) {
             terrainUsed[index] = object->life > 0;
+            pathSearch.CellChanged(c);
             changed = true;
             return;
         }
@@ -69,6 +71,7 @@ void Level::SetObject(Coordinates c, Object* object)
     }
     objectGrid[index] = object;
     terrainUsed[index] = object && object->life > 0;
+    pathSearch.CellChanged(c);
     changed = true;
 }
 

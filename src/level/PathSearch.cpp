@@ -4,16 +4,57 @@
 #include "objects/Object.h"
 
 #include <algorithm>
+#include <type_traits>
+
+namespace {
+
+constexpr int32_t BLOCK = 64 * 64;
+
+// The tile a search found a tile from, by the side it recorded.
+Coordinates From(Coordinates c, uint8_t side)
+{
+    switch (side & 3) {
+    case 0: return Coordinates{c.x + 1, c.y};
+    case 1: return Coordinates{c.x - 1, c.y};
+    case 2: return Coordinates{c.x, c.y + 1};
+    default: return Coordinates{c.x, c.y - 1};
+    }
+}
+
+} // namespace
 
 PathSearch::PathSearch(const Level& level) : level(level) {}
 
-void PathSearch::Prepare(size_t cells)
+uint8_t PathSearch::CellOf(size_t index) const
 {
-    if (found.size() != cells) {
-        found.assign(cells, 0);
-        reached.assign(cells, 0);
-        queue.resize(cells);
-        back.resize(cells);
+    if (level.objectGrid[index])
+        return HELD;
+    return level.terrainUsed[index] ? WALL : EMPTY;
+}
+
+void PathSearch::CellChanged(Coordinates c)
+{
+    if (cell.empty() || !level.IsCoordinatesValid(c))
+        return;
+    cell[static_cast<size_t>(Block(c.x, c.y))] = CellOf(level.Index(c));
+}
+
+void PathSearch::Prepare()
+{
+    const int32_t w = static_cast<int32_t>(level.width), h = static_cast<int32_t>(level.height);
+    if (cell.empty() || w != width || h != height) {
+        width = w;
+        height = h;
+        blocksPerRow = (w + 63) / 64;
+        const size_t size = static_cast<size_t>(blocksPerRow) * static_cast<size_t>((h + 63) / 64) * BLOCK;
+        cell.assign(size, WALL);
+        found.assign(size, 0);
+        reached.assign(size, 0);
+        queue.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        back.resize(queue.size());
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x)
+                cell[static_cast<size_t>(Block(x, y))] = CellOf(level.Index(Coordinates{x, y}));
         pass = 0;
         backPass = 0;
     }
@@ -23,32 +64,39 @@ void PathSearch::Prepare(size_t cells)
     }
 }
 
-// Off the map, blocked, or held by another living object: not passable.
-bool PathSearch::Passable(const Object* walker, int32_t index) const
-{
-    const Object* occupant = level.objectGrid[static_cast<size_t>(index)];
-    if (occupant == walker)
-        return true;
-    return !level.terrainUsed[static_cast<size_t>(index)] && !(occupant && occupant->life > 0);
-}
-
 bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates* targets,
                       int count, std::deque<Coordinates>& path)
 {
     if (!level.IsCoordinatesValid(start) || count <= 0)
         return false;
-    const int32_t width = static_cast<int32_t>(level.width);
-    const size_t cells = static_cast<size_t>(level.width) * level.height;
-    Prepare(cells);
+    Prepare();
     if (count > MAX_TARGETS)
         count = MAX_TARGETS;
-
-    const int32_t origin = start.x + start.y * width;
-    const int32_t last = static_cast<int32_t>(cells) - width;
+    // Locals, so that the byte stores below cannot make the compiler reload them.
+    const int32_t w = width, h = height, rowStride = blocksPerRow * BLOCK;
+    const uint8_t* const cellAt = cell.data();
+    const uint8_t* const usedAt = level.terrainUsed.data();
     Object* const* const gridAt = level.objectGrid.data();
-    auto livingBuilding = [&](int32_t index) {
-        const Object* o = gridAt[index];
+    const size_t stride = level.width;
+    const int32_t perRow = blocksPerRow;
+    auto blockOf = [perRow](int32_t x, int32_t y) {
+        return (((y >> 6) * perRow + (x >> 6)) << 12) | ((y & 63) << 6) | (x & 63);
+    };
+    // Off the map, blocked, or held by another living object: not passable.
+    auto passable = [=](int32_t x, int32_t y, int32_t b) {
+        const uint8_t what = cellAt[b];
+        if (what != HELD)
+            return what == EMPTY;
+        const size_t index = static_cast<size_t>(x) + static_cast<size_t>(y) * stride;
+        const Object* occupant = gridAt[index];
+        return occupant == walker || (!usedAt[index] && occupant->life <= 0);
+    };
+    auto livingBuilding = [&](Coordinates c) {
+        const Object* o = gridAt[level.Index(c)];
         return o && o->type == Object::BUILDING && o->life > 0;
+    };
+    auto passableAt = [&](Coordinates c) {
+        return level.IsCoordinatesValid(c) && passable(c.x, c.y, blockOf(c.x, c.y));
     };
 
     // A destination is found only from a side neighbour that the search
@@ -58,46 +106,39 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
     bool open[MAX_TARGETS];
     int findable = 0;
     for (int i = 0; i < count; ++i) {
-        goal[i] = targets[i].x + targets[i].y * width;
         const Coordinates t = targets[i];
-        open[i] = false;
-        if (goal[i] == origin)
-            continue;
-        const Coordinates sides[4] = {{t.x - 1, t.y}, {t.x + 1, t.y}, {t.x, t.y - 1}, {t.x, t.y + 1}};
-        for (Coordinates n : sides)
-            if (level.IsCoordinatesValid(n) && Passable(walker, n.x + n.y * width))
-                open[i] = true;
+        goal[i] = blockOf(t.x, t.y);
+        open[i] = !(t == start) && (passableAt({t.x - 1, t.y}) || passableAt({t.x + 1, t.y}) ||
+                                    passableAt({t.x, t.y - 1}) || passableAt({t.x, t.y + 1}));
         findable += open[i];
     }
-    if (findable == 0 || !Passable(walker, origin))
+    const int32_t origin = blockOf(start.x, start.y);
+    if (findable == 0 || !passable(start.x, start.y, origin))
         return false;
 
     const uint8_t mark = pass;
     uint8_t* const foundAt = found.data();
     Entry* const queueAt = queue.data();
     foundAt[origin] = static_cast<uint8_t>(mark << 2);
-    queueAt[0] = Entry{origin, start.x};
+    queueAt[0] = Entry{start.x, start.y};
     size_t head = 0, tail = 1;
 
     // The answer is decided once the first destination, in order, that can
     // still give a route has been found: its route is fixed from then on.
-    int answer = -1;
-    bool goalFound = false;
     // With final set, a destination not found yet never will be.
+    int answer = -1;
     auto decided = [&](bool final) {
         for (int i = 0; i < count; ++i) {
             if (!open[i])
                 continue;
-            int32_t t = goal[i];
-            if ((foundAt[t] >> 2) != mark) {
+            const uint8_t f = foundAt[goal[i]];
+            if ((f >> 2) != mark) {
                 if (final)
                     continue;
                 return false;
             }
             // Found straight from the start onto a living building: an empty route.
-            int32_t side = foundAt[t] & 3;
-            int32_t from = side == 0 ? t + 1 : side == 1 ? t - 1 : side == 2 ? t + width : t - width;
-            if (from != origin || !livingBuilding(t)) {
+            if (!(From(targets[i], f) == start) || !livingBuilding(targets[i])) {
                 answer = i;
                 return true;
             }
@@ -119,52 +160,55 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
     for (int i = 0; i < count; ++i) {
         if (!open[i])
             continue;
-        const int32_t t = goal[i], tx = targets[i].x;
-        const Entry sides[4] = {{t - 1, tx - 1}, {t + 1, tx + 1}, {t - width, tx}, {t + width, tx}};
-        for (const Entry& n : sides) {
-            if (n.x < 0 || n.x >= width || n.index < 0 || n.index >= static_cast<int32_t>(cells))
+        const Coordinates t = targets[i];
+        for (Coordinates n : {Coordinates{t.x - 1, t.y}, Coordinates{t.x + 1, t.y},
+                              Coordinates{t.x, t.y - 1}, Coordinates{t.x, t.y + 1}}) {
+            if (!level.IsCoordinatesValid(n))
                 continue;
-            if (reachedAt[n.index] == backMark || !Passable(walker, n.index))
+            const int32_t b = blockOf(n.x, n.y);
+            if (reachedAt[b] == backMark || !passable(n.x, n.y, b))
                 continue;
-            reachedAt[n.index] = backMark;
-            backAt[backTail++] = n;
-            met = met || n.index == origin;
+            reachedAt[b] = backMark;
+            backAt[backTail++] = Entry{n.x, n.y};
+            met = met || b == origin;
         }
     }
 
     // Left, right, up, down; a tile keeps the side that found it first.
-    auto visit = [&](int32_t n, int32_t nx, uint8_t side, bool watch) {
-        if ((foundAt[n] >> 2) == mark)
+    bool goalFound = false;
+    auto visit = [&](int32_t x, int32_t y, int32_t b, uint8_t side, auto watch) {
+        if ((foundAt[b] >> 2) == mark)
             return;
-        foundAt[n] = static_cast<uint8_t>(mark << 2 | side);
+        foundAt[b] = static_cast<uint8_t>(mark << 2 | side);
         for (int i = 0; i < count; ++i)
-            if (goal[i] == n)
+            if (goal[i] == b)
                 goalFound = true;
-        if (Passable(walker, n)) {
-            queueAt[tail++] = Entry{n, nx};
-            if (watch && reachedAt[n] == backMark)
+        if (passable(x, y, b)) {
+            queueAt[tail++] = Entry{x, y};
+            if (decltype(watch)::value && reachedAt[b] == backMark)
                 met = true;
         }
     };
-    auto expand = [&](bool watch) {
+    auto expand = [&](auto watch) {
         const Entry c = queueAt[head++];
+        const int32_t b = blockOf(c.x, c.y);
         if (c.x > 0)
-            visit(c.index - 1, c.x - 1, 0, watch);
-        if (c.x + 1 < width)
-            visit(c.index + 1, c.x + 1, 1, watch);
-        if (c.index >= width)
-            visit(c.index - width, c.x, 2, watch);
-        if (c.index < last)
-            visit(c.index + width, c.x, 3, watch);
+            visit(c.x - 1, c.y, (c.x & 63) ? b - 1 : b - BLOCK + 63, 0, watch);
+        if (c.x + 1 < w)
+            visit(c.x + 1, c.y, ((c.x + 1) & 63) ? b + 1 : b + BLOCK - 63, 1, watch);
+        if (c.y > 0)
+            visit(c.x, c.y - 1, (c.y & 63) ? b - 64 : b - rowStride + 63 * 64, 2, watch);
+        if (c.y + 1 < h)
+            visit(c.x, c.y + 1, ((c.y + 1) & 63) ? b + 64 : b + rowStride - 63 * 64, 3, watch);
     };
-    auto backVisit = [&](int32_t n, int32_t nx) {
-        if (reachedAt[n] == backMark)
+    auto backVisit = [&](int32_t x, int32_t y, int32_t b) {
+        if (reachedAt[b] == backMark)
             return;
-        reachedAt[n] = backMark;
-        if (!Passable(walker, n))
+        reachedAt[b] = backMark;
+        if (!passable(x, y, b))
             return;
-        backAt[backTail++] = Entry{n, nx};
-        if ((foundAt[n] >> 2) == mark)
+        backAt[backTail++] = Entry{x, y};
+        if ((foundAt[b] >> 2) == mark)
             met = true;
     };
 
@@ -175,24 +219,25 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         if (head == tail || backHead == backTail)
             return false;
         goalFound = false;
-        expand(true);
+        expand(std::true_type{});
         if (goalFound && decided(false)) {
             done = true;
             break;
         }
-        const Entry b = backAt[backHead++];
-        if (b.x > 0)
-            backVisit(b.index - 1, b.x - 1);
-        if (b.x + 1 < width)
-            backVisit(b.index + 1, b.x + 1);
-        if (b.index >= width)
-            backVisit(b.index - width, b.x);
-        if (b.index < last)
-            backVisit(b.index + width, b.x);
+        const Entry c = backAt[backHead++];
+        const int32_t b = blockOf(c.x, c.y);
+        if (c.x > 0)
+            backVisit(c.x - 1, c.y, (c.x & 63) ? b - 1 : b - BLOCK + 63);
+        if (c.x + 1 < w)
+            backVisit(c.x + 1, c.y, ((c.x + 1) & 63) ? b + 1 : b + BLOCK - 63);
+        if (c.y > 0)
+            backVisit(c.x, c.y - 1, (c.y & 63) ? b - 64 : b - rowStride + 63 * 64);
+        if (c.y + 1 < h)
+            backVisit(c.x, c.y + 1, ((c.y + 1) & 63) ? b + 64 : b + rowStride - 63 * 64);
     }
     while (!done && head < tail) {
         goalFound = false;
-        expand(false);
+        expand(std::false_type{});
         if (goalFound && decided(false))
             done = true;
     }
@@ -201,15 +246,14 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
     if (answer < 0)
         return false;
 
-    int32_t t = goal[answer];
+    Coordinates t = targets[answer];
     route.clear();
     do {
         if (!livingBuilding(t))
             route.push_back(t);
-        const int32_t side = foundAt[t] & 3;
-        t = side == 0 ? t + 1 : side == 1 ? t - 1 : side == 2 ? t + width : t - width;
-    } while (t != origin);
+        t = From(t, foundAt[blockOf(t.x, t.y)]);
+    } while (!(t == start));
     for (auto it = route.rbegin(); it != route.rend(); ++it)
-        path.push_back(Coordinates{*it % width, *it / width});
+        path.push_back(*it);
     return true;
 }

@@ -12,9 +12,11 @@
 // destination walled in on its four sides is given up at once. Either way a
 // failure is proven, never guessed, so the routes are those of the plain form.
 //
-// The working state is a byte per tile (the search's mark and the side it was
-// found from) plus the queues, all sized to the map once and reused, so a
-// search allocates nothing.
+// The working state is a byte per tile for what stands there, one for the
+// search's mark and the side it was found from, one for the other flood's
+// mark, plus the queues, all sized to the map once and reused: a search
+// allocates nothing. The bytes are laid out in blocks of 64 x 64 tiles, so a
+// flood's front stays within a few pages of memory whatever the map's width.
 
 #include "frame/Types.h"
 
@@ -39,17 +41,27 @@ public:
     bool Find(const Object* walker, Coordinates start, const Coordinates* targets, int count,
               std::deque<Coordinates>& path);
 
-private:
-    // One queued tile: its index and its column, which saves a division.
-    struct Entry {
-        int32_t index;
-        int32_t x;
-    };
+    // The level has written the occupant or the blocked flag of tile c.
+    void CellChanged(Coordinates c);
 
-    void Prepare(size_t cells);
-    bool Passable(const Object* walker, int32_t index) const;
+private:
+    struct Entry {
+        int32_t x;
+        int32_t y;
+    };
+    // What stands on a tile, as far as passability goes.
+    enum Cell : uint8_t { EMPTY = 0, WALL = 1, HELD = 2 }; // HELD: ask the occupant
+
+    void Prepare();
+    uint8_t CellOf(size_t index) const;
+    int32_t Block(int32_t x, int32_t y) const
+    {
+        return (((y >> 6) * blocksPerRow + (x >> 6)) << 12) | ((y & 63) << 6) | (x & 63);
+    }
 
     const Level& level;
+    int32_t width = 0, height = 0, blocksPerRow = 0;
+    std::vector<uint8_t> cell; // Cell per tile, by block
     // Forward marks: pass << 2 | the side the tile was found from (0: from its
     // right, 1: from its left, 2: from below, 3: from above). Six bits of pass,
     // so the marks are cleared once every 63 searches.
@@ -58,7 +70,7 @@ private:
     std::vector<uint8_t> reached;
     std::vector<Entry> queue;
     std::vector<Entry> back;
-    std::vector<int32_t> route;
+    std::vector<Coordinates> route;
     uint8_t pass = 0;
     uint8_t backPass = 0;
 };
