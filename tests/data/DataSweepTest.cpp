@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <fstream>
@@ -60,6 +63,12 @@ const int kMixerRate = 22050;
 const int kMixerChannels = 2;
 
 const std::vector<std::string> kMusic = {"music_menu.mp3", "music_game.mp3"};
+// The volumes the game plays them at: the menu at full volume, the game at 50.
+const std::map<std::string, int> kMusicVolume = {{"music_menu.mp3", 128}, {"music_game.mp3", 50}};
+// How many effects the mix must take at once on top of the music without
+// clipping, each at its peak on the same sample. The heaviest scripted fights
+// on level1 keep at most 7 sounding at once.
+const int kEffectsAtOnce = 8;
 const std::vector<std::string> kSounds = {"click.ogg", "electron_attack.ogg",
                                           "oxygen_attack.ogg", "building_destroyed.ogg"};
 
@@ -213,6 +222,112 @@ AudioFormat ParseOggVorbis(const std::vector<unsigned char>& b)
     f.rate = b[p + 12] | b[p + 13] << 8 | b[p + 14] << 16 | b[p + 15] << 24;
     f.ok = true;
     return f;
+}
+
+// The mixer reopened on SDL's disk driver with no delay: it mixes as fast as
+// it can into a scratch file, so a whole track goes through SDL_mixer in a
+// moment. Puts back the driver and the mixer it found.
+class MixerOnDisk {
+public:
+    MixerOnDisk()
+    {
+        const char* driver = getenv("SDL_AUDIODRIVER");
+        hadDriver = driver != nullptr;
+        if (driver)
+            oldDriver = driver;
+        int f, c;
+        Uint16 fmt;
+        while (Mix_QuerySpec(&f, &fmt, &c)) {
+            Mix_CloseAudio();
+            wasOpen = true;
+        }
+        wasInit = SDL_WasInit(SDL_INIT_AUDIO) != 0;
+        if (wasInit)
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tarvelin-mix-XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data()))
+            dir = buf.data();
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (dir + "/mix.raw").c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "0", 1);
+        ok = !dir.empty() && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 &&
+             Mix_OpenAudio(kMixerRate, AUDIO_S16LSB, kMixerChannels, 1024) == 0;
+        if (ok)
+            Mix_AllocateChannels(64);
+    }
+    ~MixerOnDisk()
+    {
+        if (ok)
+            Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (!dir.empty()) {
+            unlink((dir + "/mix.raw").c_str());
+            rmdir(dir.c_str());
+        }
+        unsetenv("SDL_DISKAUDIOFILE");
+        unsetenv("SDL_DISKAUDIODELAY");
+        if (hadDriver)
+            setenv("SDL_AUDIODRIVER", oldDriver.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+        if (wasInit)
+            SDL_InitSubSystem(SDL_INIT_AUDIO);
+        if (wasOpen) {
+            Mix_OpenAudio(kMixerRate, AUDIO_S16LSB, kMixerChannels, 1024);
+            Mix_AllocateChannels(64);
+        }
+    }
+    bool ok = false;
+
+private:
+    bool hadDriver = false, wasOpen = false, wasInit = false;
+    std::string oldDriver, dir;
+};
+
+// What left the mixer while the music played: its peak and its RMS.
+struct MixMeter {
+    int peak = 0;
+    double sumSquares = 0;
+    Uint64 samples = 0;
+    double RmsDb() const { return 10 * std::log10(sumSquares / static_cast<double>(samples) / (32768.0 * 32768.0)); }
+    double PeakDb() const { return 20 * std::log10(peak / 32768.0); }
+};
+
+void MeterMix(void* udata, Uint8* stream, int len)
+{
+    auto* m = static_cast<MixMeter*>(udata);
+    if (!Mix_PlayingMusic())
+        return;
+    const Sint16* s = reinterpret_cast<const Sint16*>(stream);
+    for (int i = 0; i < len / 2; ++i) {
+        const int v = std::abs(int{s[i]});
+        m->peak = std::max(m->peak, v);
+        m->sumSquares += static_cast<double>(v) * v;
+    }
+    m->samples += static_cast<Uint64>(len / 2);
+}
+
+// One play of the track through the mixer at the game's volume for it.
+MixMeter MeterTrack(const std::string& name)
+{
+    MixMeter meter;
+    Mix_Music* m = Mix_LoadMUS(("data/" + name).c_str());
+    if (!m)
+        return meter;
+    SDL_LockAudio();
+    Mix_SetPostMix(MeterMix, &meter);
+    Mix_PlayMusic(m, 1);
+    Mix_VolumeMusic(kMusicVolume.at(name));
+    SDL_UnlockAudio();
+    for (int polls = 0; Mix_PlayingMusic() && polls < 60000; ++polls)
+        SDL_Delay(5);
+    Mix_HaltMusic();
+    Mix_SetPostMix(nullptr, nullptr);
+    Mix_FreeMusic(m);
+    return meter;
 }
 
 class DataSweep : public ::testing::Test {
@@ -396,6 +511,42 @@ TEST_F(DataSweep, MusicAndSoundsNeedNoConversionByTheMixer)
             << entry.first << " would be converted";
     }
     EXPECT_GT(files[0].second.frames, 1000u) << "a whole track, not one frame";
+}
+
+// SDL_mixer adds the music at its volume and every effect at full volume and
+// clips at full scale. The worst case is the louder track's peak plus
+// kEffectsAtOnce of the loudest effect, all at their peaks on one sample.
+// The two tracks are equally loud as heard, the game's at its volume of 50.
+TEST_F(DataSweep, TheMixStaysBelowFullScaleAndBothTracksAreEquallyLoud)
+{
+    MixerOnDisk mixer;
+    ASSERT_TRUE(mixer.ok) << SDL_GetError();
+    int loudestEffect = 0;
+    for (const auto& name : kSounds) {
+        SDL_RWops* rw = SDL_RWFromFile(("data/" + name).c_str(), "rb");
+        Mix_Chunk* c = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        ASSERT_NE(c, nullptr) << name << ": " << Mix_GetError();
+        const Sint16* s = reinterpret_cast<const Sint16*>(c->abuf);
+        int peak = 0;
+        for (Uint32 i = 0; i < c->alen / 2; ++i)
+            peak = std::max(peak, std::abs(int{s[i]}));
+        std::printf("[ mix ] %-22s peak %5d (%.1f dBFS)\n", name.c_str(), peak,
+                    20 * std::log10(peak / 32768.0));
+        loudestEffect = std::max(loudestEffect, peak);
+        Mix_FreeChunk(c);
+    }
+    std::map<std::string, MixMeter> tracks;
+    for (const auto& name : kMusic) {
+        MixMeter m = MeterTrack(name);
+        ASSERT_GT(m.samples, 22050u * 2u * 10u) << name << ": less than 10 s went through the mixer";
+        std::printf("[ mix ] %-22s at volume %3d: peak %5d (%.1f dBFS), RMS %.2f dBFS\n",
+                    name.c_str(), kMusicVolume.at(name), m.peak, m.PeakDb(), m.RmsDb());
+        EXPECT_LT(m.peak + kEffectsAtOnce * loudestEffect, 32767)
+            << name << " with " << kEffectsAtOnce << " effects at " << loudestEffect << " clips";
+        tracks[name] = m;
+    }
+    EXPECT_NEAR(tracks["music_menu.mp3"].RmsDb(), tracks["music_game.mp3"].RmsDb(), 2.0)
+        << "the tracks differ in loudness as heard";
 }
 
 TEST_F(DataSweep, Level1IsCompletePlayableAndUsesOnlyKnownTiles)

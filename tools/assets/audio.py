@@ -16,7 +16,18 @@ from .common import DATA
 SR = 44100        # music is rendered here, then resampled once, offline
 MIX_SR = 22050    # the mixer's own rate (and stereo): nothing is converted in play
 SFX_SR = MIX_SR
-PEAK = 0.86       # about -1.3 dBFS, headroom for the MP3 decoder
+
+# Levels. The game plays the menu music at full volume and the game music at
+# 50 of 128 (-8.2 dB), and every effect at full volume on any of 64 channels,
+# all added up with clipping at full scale. So the music is set by its
+# loudness as heard and the effects by their peak: the game music at its
+# peak plus EFFECTS_AT_ONCE of the loudest effect, all at their peaks at the
+# same sample, stay below full scale (the data sweep checks this through the
+# mixer). The heaviest scripted fights keep at most 7 effects sounding at once.
+MUSIC_RMS_DB = -28.0          # both tracks, as heard in play
+MUSIC_VOLUME = {"music_menu.mp3": 128, "music_game.mp3": 50}
+EFFECTS_AT_ONCE = 8
+EFFECT_PEAK = 0.1             # -20 dBFS
 
 
 def note_hz(n):
@@ -247,7 +258,8 @@ def music_game():
             for j in range(4):
                 trk.add(t0 + 3 * beat + j * beat / 4, s_, 0.18 + 0.04 * j, pan=-0.1)
     trk.echo(beat * 0.75, 0.3, 0.22)
-    # Gentle saturation tames the kick's peaks so the mix is not too quiet.
+    # Gentle saturation tames the kick's peaks, which leaves more room for
+    # the effects above it.
     x = trk.buf / np.max(np.abs(trk.buf))
     trk.buf = np.tanh(2.2 * x) / np.tanh(2.2)
     return trk
@@ -302,9 +314,20 @@ def sfx_boom(sr=SFX_SR):
 
 # -------------------------------------------------------------------- output
 
-def _normalise(x):
+def _normalise(x, peak):
     x = x - np.mean(x, axis=-1, keepdims=True)
-    return x * (PEAK / np.max(np.abs(x)))
+    return x * (peak / np.max(np.abs(x)))
+
+
+def _to_loudness(x, name):
+    """Scales a track so that, at the volume the game plays it, its RMS is
+    MUSIC_RMS_DB."""
+    x = x - np.mean(x, axis=-1, keepdims=True)
+    heard = 20 * np.log10(MUSIC_VOLUME[name] / 128.0)
+    x = x * (10 ** ((MUSIC_RMS_DB - heard) / 20) / np.sqrt(np.mean(x ** 2)))
+    # Headroom for the resampler and the decoder, which clamps at full scale.
+    assert np.max(np.abs(x)) < 0.9, (name, np.max(np.abs(x)))
+    return x
 
 
 def _write_wav(path, x, sr):
@@ -345,7 +368,7 @@ def _to_mix_rate(x, sr, tmp):
 
 def _mp3(name, trk):
     with tempfile.TemporaryDirectory() as tmp:
-        x = _fade_edges(_to_mix_rate(_normalise(trk.buf), trk.sr, tmp), MIX_SR, 12)
+        x = _fade_edges(_to_mix_rate(_to_loudness(trk.buf, name), trk.sr, tmp), MIX_SR, 12)
         wav = os.path.join(tmp, "in.wav")
         _write_wav(wav, x, MIX_SR)
         # 22.05 kHz stereo (MPEG-2 layer III), so SDL_mixer never converts a
@@ -358,10 +381,16 @@ def _mp3(name, trk):
                         os.path.join(DATA, name)], check=True)
 
 
-def _ogg(name, x, serial):
+def _ogg(name, x, serial, drive):
+    """drive: soft saturation, which lowers an effect's peaks against its
+    body, so it is heard over the music at the low peak that leaves room
+    for several at once."""
+    x = _normalise(x, 1.0)
+    x = np.tanh(drive * x) / np.tanh(drive)
+    x = _fade_edges(_normalise(x, 0.9), SFX_SR, 2)
     # Stereo at the mixer's rate: the chunk loads without any conversion.
-    x = _fade_edges(_normalise(x), SFX_SR, 2)
     x = np.stack([x, x])
+    out = os.path.join(DATA, name)
     with tempfile.TemporaryDirectory() as tmp:
         wav = os.path.join(tmp, "in.wav")
         _write_wav(wav, x, SFX_SR)
@@ -369,14 +398,27 @@ def _ogg(name, x, serial):
         # Trim trailing near-silence; -R keeps sox deterministic.
         subprocess.run(["sox", "-R", wav, raw, "reverse", "silence", "1", "0.005", "0.2%",
                         "reverse"], check=True)
-        subprocess.run(["oggenc", "--quiet", "-q", "5", "--serial", str(serial), "-o",
-                        os.path.join(DATA, name), raw], check=True)
+        # The encoder's ringing lifts a saturated effect's peak by up to 3 dB,
+        # so the level is set from what an encoded try decodes to.
+        gain = EFFECT_PEAK / 0.9
+        for _ in range(3):
+            level = os.path.join(tmp, "level.wav")
+            subprocess.run(["sox", "-R", raw, level, "vol", "%.6f" % gain], check=True)
+            subprocess.run(["oggenc", "--quiet", "-q", "5", "--serial", str(serial), "-o", out,
+                            level], check=True)
+            gain *= EFFECT_PEAK / _decoded_peak(out)
+
+
+def _decoded_peak(path):
+    raw = subprocess.run(["sox", "-D", path, "-t", "raw", "-e", "signed", "-b", "16", "-"],
+                         check=True, capture_output=True).stdout
+    return np.max(np.abs(np.frombuffer(raw, dtype="<i2").astype(float))) / 32768.0
 
 
 def build():
-    _ogg("click.ogg", sfx_click(), 101)
-    _ogg("electron_attack.ogg", sfx_zap(), 102)
-    _ogg("oxygen_attack.ogg", sfx_hiss(), 103)
-    _ogg("building_destroyed.ogg", sfx_boom(), 104)
+    _ogg("click.ogg", sfx_click(), 101, drive=2.0)
+    _ogg("electron_attack.ogg", sfx_zap(), 102, drive=3.0)
+    _ogg("oxygen_attack.ogg", sfx_hiss(), 103, drive=3.0)
+    _ogg("building_destroyed.ogg", sfx_boom(), 104, drive=3.0)
     _mp3("music_menu.mp3", music_menu())
     _mp3("music_game.mp3", music_game())
