@@ -364,6 +364,10 @@ def game_intro_text():
     H = y + 60
     c = Canvas(W, H, s=2)
     c.rect(0, 0, W, H, fill=(0, 0, 0))
+    # The picture rises from the bottom of the window, so its first rows are
+    # what the player sees first: the way out goes there, and again at the end.
+    c.text(W / 2, 17, "press any key to start playing, or read on", 16, (186, 204, 194),
+           bold=False, anchor="mm")
     for kind, yy, v in ops:
         if kind == "h1":
             title_text(c, W / 2, yy, v, 72, COPPER_HI, (255, 150, 60, 170))
@@ -375,7 +379,7 @@ def game_intro_text():
         elif kind == "p2":
             c.text(W / 2, yy, v, 24, (236, 240, 232), anchor="mm")
         elif kind == "small":
-            c.text(W / 2, yy, v, 15, (130, 150, 140), bold=False, anchor="mm")
+            c.text(W / 2, yy, v, 16, (186, 204, 194), bold=False, anchor="mm")
         elif kind == "step":
             _, num, title, lines = v
             c.ellipse(112, yy + 16, 17, fill=COPPER_LO)

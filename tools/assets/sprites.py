@@ -351,47 +351,68 @@ def global_dead():
     return c.image()
 
 
+# Order markers land on open board, oxygens, mines and buildings alike, so
+# each is a bright stroke inside a dark outline, and the three differ in
+# colour as well as shape: green ring (move), yellow crosshair (attack),
+# cyan brackets (gather). Drawn opaque, then faded as a whole.
+MARK_DARK = (6, 14, 10)
+MARK_COLOURS = {"goto": (120, 255, 140), "attack": (255, 226, 60), "gather": (110, 232, 255)}
+
+
+def _outlined(draw, width):
+    """draw(colour, width) twice: dark and wide, then bright and narrow."""
+    draw(MARK_DARK, width + 3.2)
+    draw(None, width)
+
+
 def cursor_frames(kind):
     out = []
+    col = MARK_COLOURS[kind]
     for k in range(4):
         c = Canvas(32, 32)
         t = k / 3
-        a = int(255 * (1 - 0.5 * t))
+
+        def pen(colour):
+            return col if colour is None else colour
+
         if kind == "goto":
-            col = (90, 240, 120, a)
-            r = 12 - 6 * t
-            c.ellipse(16, 16, r + 1.2, outline=(0, 40, 10, a), width=1)
-            c.ellipse(16, 16, r, outline=col, width=1.6)
+            r = 9 - 4 * t
+            # An ellipse's outline grows inward from its box: centre it on r.
+            _outlined(lambda f, w: c.ellipse(16, 16, r + w / 2, outline=pen(f), width=w), 2.2)
             for i in range(4):
                 ang = i * math.pi / 2
                 ux, uy = math.cos(ang), math.sin(ang)
                 px_, py_ = -uy, ux
-                d = r + 5 - 2 * t
-                tip = (16 + ux * (d - 4), 16 + uy * (d - 4))
-                c.poly([tip, (16 + ux * d + px_ * 3, 16 + uy * d + py_ * 3),
-                        (16 + ux * d - px_ * 3, 16 + uy * d - py_ * 3)], fill=col)
+                d = r + 5.5 - 1.5 * t
+                tri = [(16 + ux * (d - 4), 16 + uy * (d - 4)),
+                       (16 + ux * d + px_ * 3.2, 16 + uy * d + py_ * 3.2),
+                       (16 + ux * d - px_ * 3.2, 16 + uy * d - py_ * 3.2)]
+                c.poly(tri, fill=MARK_DARK, outline=MARK_DARK, width=1.6)
+                c.poly(tri, fill=col)
         elif kind == "attack":
-            col = (255, 60, 50, a)
-            r = 11 - 4 * t
+            r = 10.5 - 3 * t
             ang = math.pi / 4 + t * 0.6
-            c.ellipse(16, 16, r, outline=(60, 0, 0, a), width=2.6)
-            c.ellipse(16, 16, r, outline=col, width=1.4)
+            _outlined(lambda f, w: c.ellipse(16, 16, r + w / 2, outline=pen(f), width=w), 2.2)
             for i in range(4):
                 aa = ang + i * math.pi / 2
-                c.line([(16 + math.cos(aa) * (r - 5), 16 + math.sin(aa) * (r - 5)),
-                        (16 + math.cos(aa) * (r + 4), 16 + math.sin(aa) * (r + 4))], col, 2)
-            c.ellipse(16, 16, 1.6, fill=col)
+                seg = [(16 + math.cos(aa) * (r - 5), 16 + math.sin(aa) * (r - 5)),
+                       (16 + math.cos(aa) * (r + 3.5), 16 + math.sin(aa) * (r + 3.5))]
+                _outlined(lambda f, w, seg=seg: c.line(seg, pen(f), w), 2.4)
+            c.ellipse(16, 16, 3.2, fill=MARK_DARK)
+            c.ellipse(16, 16, 1.8, fill=col)
         else:
-            col = COPPER_HI + (a,)
-            off = 6 * (1 - t)
+            off = 4 * (1 - t)
             for sx, sy in ((-1, -1), (1, -1), (-1, 1), (1, 1)):
-                bx, by = 16 + sx * (5 + off), 16 + sy * (5 + off)
-                c.line([(bx + sx * 4, by), (bx, by), (bx, by + sy * 4)], (60, 30, 0, a), 3.2, joint=None)
-                c.line([(bx + sx * 4, by), (bx, by), (bx, by + sy * 4)], col, 1.8, joint=None)
-            c.ellipse(16, 16, 3.6, fill=(90, 40, 10, a))
-            c.ellipse(16, 16, 2.8, fill=COPPER + (a,))
-            c.ellipse(15.2, 15.2, 1.1, fill=(255, 240, 200, a))
-        out.append(c.image())
+                bx, by = 16 + sx * (6.5 + off), 16 + sy * (6.5 + off)
+                pts = [(bx - sx * 5, by), (bx, by), (bx, by - sy * 5)]
+                _outlined(lambda f, w, pts=pts: c.line(pts, pen(f), w, joint=None), 2.6)
+            c.ellipse(16, 16, 4.4, fill=MARK_DARK)
+            c.ellipse(16, 16, 3.0, fill=COPPER_HI)
+            c.ellipse(15.3, 15.3, 1.2, fill=(255, 244, 210))
+        img = c.image()
+        alpha = img.getchannel("A").point(lambda v, f=1 - 0.35 * t: int(v * f + 0.5))
+        img.putalpha(alpha)
+        out.append(img)
     return out
 
 
