@@ -26,8 +26,7 @@ FloodBoard& Board()
 {
     static FloodBoard board;
     if (!board.scene) {
-        board.scene = std::make_unique<bench::Scene>(
-            bench::LevelText(256, 256, std::vector<uint8_t>(256 * 256, 0)));
+        board.scene = std::make_unique<bench::Scene>(test::LevelText(256, 256));
         board.walker = new Character::Electron({0, 0});
         board.scene->GetLevel().AddObject(board.walker);
         board.scene->GetLevel().AddObject(new Character::Electron(board.far));

@@ -48,32 +48,16 @@ int sceneCount = 0;
 
 Scene::Scene(const std::string& levelText)
 {
-    std::string name = "bench_level_" + std::to_string(++sceneCount);
-    std::ofstream(std::string("data/") + name) << levelText;
-    play = std::make_unique<Game>(name);
-    game = play.get();
+    play.Start(levelText, "bench_level_" + std::to_string(++sceneCount));
 }
-
-Scene::~Scene()
-{
-    play.reset();
-    game = nullptr;
-}
-
-Level& Scene::GetLevel() { return *play->GetLevel(); }
 
 std::string LevelText(int w, int h, const std::vector<uint8_t>& blocked)
 {
-    std::string text = std::to_string(w) + " " + std::to_string(h) + "\n";
-    text.reserve(text.size() + size_t(w) * h * 2 + h);
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            text += blocked[size_t(x + y * w)] ? '7' : '0';
-            text += ' ';
-        }
-        text += '\n';
-    }
-    return text;
+    std::vector<test::Cell> walls;
+    for (size_t i = 0; i < blocked.size(); ++i)
+        if (blocked[i])
+            walls.push_back({int(i) % w, int(i) / w, "7"});
+    return test::LevelText(w, h, walls);
 }
 
 std::vector<uint8_t> Clusters(std::mt19937& rng, int size)

@@ -3,6 +3,7 @@
 // seed, and the figures the benchmarks leave for the closing summary.
 
 #include "frame/Types.h"
+#include "support/GameFixture.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,18 +24,18 @@ namespace bench {
 class Scene {
 public:
     explicit Scene(const std::string& levelText);
-    ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
-    Game& GetGame() { return *play; }
-    Level& GetLevel();
+    Game& GetGame() { return play.GetGame(); }
+    Level& GetLevel() { return play.GetLevel(); }
 
 private:
-    std::unique_ptr<Game> play;
+    test::QuietGame play;
 };
 
 // w x h level text; blocked lists the cells with blocked terrain (row-major).
+// The shared test builder does the writing.
 std::string LevelText(int w, int h, const std::vector<uint8_t>& blocked);
 
 // A size x size board with a fifth of it blocked in clusters grown by random

@@ -71,62 +71,63 @@ void SetState(State* state, bool skipFadeOut)
     currentState = state;
 }
 
-// One pass: drain the event queue, then, once at least 16 ms have passed,
-// advance the screen by the elapsed time (at most 100 ms), redraw the whole
-// window and overlay the fade. Between frames it sleeps 1 ms per pass so input
-// is handled within about a millisecond.
+// Drains the event queue, then, once at least 16 ms have passed, advances the
+// screen by the elapsed time (at most 100 ms), redraws the whole window and
+// overlays the fade. Between frames the loop sleeps 1 ms per pass so input is
+// handled within about a millisecond.
+bool MainLoopPass(uint32_t& lastFrame)
+{
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+        if (IsQuitEvent(event))
+            quit = true;
+        if (currentState && !transition)
+            currentState->Update(event);
+    }
+
+    uint32_t now = FrameTicks();
+    uint32_t elapsed = now - lastFrame;
+    if (elapsed < 16) {
+        frameClock.delay(1);
+        return !quit;
+    }
+    if (elapsed > 100) {
+        printf("Game running too slow: %dms...\n", static_cast<int>(elapsed));
+        elapsed = 100;
+    }
+
+    if (currentState && !transition)
+        currentState->Update(elapsed);
+
+    SDL_FillRect(screen, nullptr, 0xFFFFFFFF);
+    if (transition) {
+        SetOverlayAlpha(static_cast<uint8_t>(((FrameTicks() - transitionTimer) / 4) & 0xFF));
+        BlitWhole(transitionBuffer);
+        BlitWhole(transitionBackground);
+        if (FrameTicks() - transitionTimer >= 1000) {
+            transition = false;
+            transitionTimer = FrameTicks();
+        }
+    } else if (currentState) {
+        currentState->Draw(screen);
+        uint32_t sinceSwitch = FrameTicks() - transitionTimer;
+        if (sinceSwitch < 1000) {
+            SetOverlayAlpha(static_cast<uint8_t>(255 - ((sinceSwitch / 4) & 0xFF)));
+            BlitWhole(transitionBackground);
+        }
+    }
+
+    lastFrame = now;
+    SDL_Flip(screen);
+    if (!currentState && !transition)
+        return false;
+    return !quit;
+}
+
 void MainLoop()
 {
-    uint32_t last = FrameTicks();
-    bool quit = false;
-    for (;;) {
-        SDL_Event event;
-        while (SDL_PollEvent(&event)) {
-            if (IsQuitEvent(event))
-                quit = true;
-            if (currentState && !transition)
-                currentState->Update(event);
-        }
-
-        uint32_t now = FrameTicks();
-        uint32_t elapsed = now - last;
-        if (elapsed < 16) {
-            frameClock.delay(1);
-            if (quit)
-                return;
-            continue;
-        }
-        if (elapsed > 100) {
-            printf("Game running too slow: %dms...\n", static_cast<int>(elapsed));
-            elapsed = 100;
-        }
-
-        if (currentState && !transition)
-            currentState->Update(elapsed);
-
-        SDL_FillRect(screen, nullptr, 0xFFFFFFFF);
-        if (transition) {
-            SetOverlayAlpha(static_cast<uint8_t>(((FrameTicks() - transitionTimer) / 4) & 0xFF));
-            BlitWhole(transitionBuffer);
-            BlitWhole(transitionBackground);
-            if (FrameTicks() - transitionTimer >= 1000) {
-                transition = false;
-                transitionTimer = FrameTicks();
-            }
-        } else if (currentState) {
-            currentState->Draw(screen);
-            uint32_t sinceSwitch = FrameTicks() - transitionTimer;
-            if (sinceSwitch < 1000) {
-                SetOverlayAlpha(static_cast<uint8_t>(255 - ((sinceSwitch / 4) & 0xFF)));
-                BlitWhole(transitionBackground);
-            }
-        }
-
-        last = now;
-        SDL_Flip(screen);
-        if (!currentState && !transition)
-            return;
-        if (quit)
-            return;
+    uint32_t lastFrame = FrameTicks();
+    while (MainLoopPass(lastFrame)) {
     }
 }

@@ -30,5 +30,10 @@ uint32_t FrameTicks();
 // the old screen must return without touching its members.
 void SetState(State* state, bool skipFadeOut);
 
+// One pass of MainLoop: the queued events, then a frame once at least 16 ms
+// have passed since lastFrame (which it then sets to the frame's tick), else
+// a 1 ms sleep. False once the loop is to end. Tests drive whole games with it.
+bool MainLoopPass(uint32_t& lastFrame);
+
 // Runs frames until the window closes, left Alt+F4, or a switch to no screen.
 void MainLoop();

@@ -1,6 +1,8 @@
 // Sweep over the shipped data/ directory: every asset the game opens is
 // there, loads with the same libraries the game uses, and fits the layout
 // the code draws it with. Self-contained on purpose: no engine classes.
+#include "support/TestData.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
@@ -37,12 +39,12 @@ const std::map<std::string, size_t> kSprites = {
     {"cursor_goto", 0}, {"cursor_attack", 0}, {"cursor_gather", 0},
 };
 
-struct ImageSpec {
+struct ExpectedImage {
     const char* name;
     int w, h; // 0: not fixed
 };
 
-const std::vector<ImageSpec> kImages = {
+const std::vector<ExpectedImage> kImages = {
     {"tiles.png", 0, 0}, {"used.png", 0, 0}, {"free.png", 0, 0},
     {"hud.png", 200, 600},
     {"selection2.png", 96, 96}, {"selection_build_free.png", 96, 96},
@@ -334,23 +336,18 @@ class DataSweep : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char buf[4096];
-        ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-        oldDir = buf;
-        ASSERT_EQ(chdir(TARVELIN_SOURCE_DIR), 0) << TARVELIN_SOURCE_DIR;
         if (!SDL_WasInit(SDL_INIT_VIDEO)) {
             setenv("SDL_VIDEODRIVER", "dummy", 0);
             ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         }
     }
-    void TearDown() override { (void)chdir(oldDir.c_str()); }
 
     static SDL_Surface* Load(const std::string& name)
     {
         return IMG_Load(("data/" + name).c_str());
     }
 
-    std::string oldDir;
+    test::InSourceTree source;
 };
 
 TEST_F(DataSweep, EveryAssetTheGameOpensExists)

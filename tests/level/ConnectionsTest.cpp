@@ -9,7 +9,7 @@
 #include "objects/Track.h"
 #include "play/Game.h"
 #include "sprites/SpriteInfo.h"
-#include "support/TestData.h"
+#include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -20,19 +20,9 @@
 
 namespace {
 
-class Connections : public ::testing::Test {
+class Connections : public test::GameFixture {
 protected:
-    void Start(const std::vector<std::string>& rows)
-    {
-        dir.WriteGameAssets(test::LevelText(rows));
-        play = test::StartQuietGame();
-        level = play->GetLevel();
-    }
-    void TearDown() override
-    {
-        play.reset();
-        game = nullptr;
-    }
+    void Start(const std::vector<std::string>& rows) { GameFixture::Start(test::LevelText(rows)); }
 
     Building::Building* At(int32_t x, int32_t y)
     {
@@ -61,10 +51,6 @@ protected:
         for (int i = 0; i < count; ++i)
             level->Update(16);
     }
-
-    test::TempDataDir dir;
-    std::unique_ptr<Game> play;
-    Level* level = nullptr;
 };
 
 using FlagMap = std::map<std::string, std::string>;

@@ -12,7 +12,7 @@
 #include "objects/Track.h"
 #include "play/Game.h"
 #include "sprites/SpriteInfo.h"
-#include "support/TestData.h"
+#include "support/GameFixture.h"
 
 #include <SDL.h>
 #include <cstdint>
@@ -28,28 +28,11 @@ namespace {
 
 // A running game on a level written inline, reachable through `game` as the
 // map objects expect.
-class LevelTest : public ::testing::Test {
+class LevelTest : public test::GameFixture {
 protected:
-    void Start(const std::string& levelText)
-    {
-        dir.WriteGameAssets(levelText);
-        if (sheet)
-            sheet();
-        play = test::StartQuietGame();
-        level = play->GetLevel();
-    }
-    void TearDown() override
-    {
-        play.reset();
-        game = nullptr;
-    }
+    void Start(const std::string& levelText) { GameFixture::Start(levelText, sheet); }
 
-    Object* At(int32_t x, int32_t y) { return level->GetObject({x, y}); }
-
-    test::TempDataDir dir;
     std::function<void()> sheet; // writes a tile sheet of its own before the start
-    std::unique_ptr<Game> play;
-    Level* level = nullptr;
 };
 
 // Writes data/<name> (BMP content) with the colour of each pixel given by colour(x, y).
@@ -332,14 +315,11 @@ TEST_F(LevelTest, CulledTerrainDrawEqualsDrawingEveryCell)
         });
     };
     const uint32_t w = 200, h = 150;
-    std::ostringstream text;
-    text << w << " " << h << "\n";
-    for (uint32_t y = 0; y < h; ++y) {
+    std::vector<test::Cell> terrain;
+    for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x)
-            text << int((x * 7 + y * 13) % 23) - 3 << " ";
-        text << "\n";
-    }
-    Start(text.str());
+            terrain.push_back({int(x), int(y), std::to_string(int((x * 7 + y * 13) % 23) - 3)});
+    Start(test::LevelText(int(w), int(h), terrain));
 
     const std::vector<Position> cameras = {{0, 0},       {-50, -40},    {13, 7},
                                            {31, 31},     {1234, 567},   {-31, 4000},

@@ -15,7 +15,7 @@
 #include "objects/Track.h"
 #include "play/Game.h"
 #include "reference/ReferenceSearch.h"
-#include "support/TestData.h"
+#include "support/GameFixture.h"
 
 #include <deque>
 #include <gtest/gtest.h>
@@ -64,20 +64,15 @@ class RandomMaps {
 public:
     explicit RandomMaps(uint32_t seed) : rng(seed)
     {
-        dir.WriteGameAssets("3 3\n0 0 0\n0 0 0\n0 0 0\n");
-        play = test::StartQuietGame();
-    }
-    ~RandomMaps()
-    {
-        play.reset();
-        game = nullptr;
+        dir.WriteGameAssets();
+        play.Start(test::LevelText(3, 3));
     }
 
     int Int(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); }
     bool Chance(double p) { return std::bernoulli_distribution(p)(rng); }
     template <class T> T& Pick(std::vector<T>& v) { return v[static_cast<size_t>(Int(0, int(v.size()) - 1))]; }
 
-    Level& GetLevel() { return *play->GetLevel(); }
+    Level& GetLevel() { return play.GetLevel(); }
 
     // Replaces the game's level with a new random one and fills it.
     void NewMap()
@@ -85,18 +80,18 @@ public:
         width = Int(3, 24);
         height = Int(3, 24);
         double density = std::vector<double>{0.0, 0.1, 0.2, 0.3, 0.45}[size_t(Int(0, 4))];
-        std::ostringstream text;
-        text << width << " " << height << "\n";
+        std::vector<test::Cell> blocked;
         for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x)
-                text << (Chance(density) ? Int(1, 30) : 0) << " ";
-            text << "\n";
+            for (int x = 0; x < width; ++x) {
+                if (Chance(density))
+                    blocked.push_back({x, y, std::to_string(Int(1, 30))});
+            }
         }
-        dir.WriteFile("map", text.str());
-        delete play->level;
-        play->level = nullptr;
-        play->level = new Level("map");
-        description = text.str();
+        description = test::LevelText(width, height, blocked);
+        dir.WriteFile("map", description);
+        delete play.GetGame().level;
+        play.GetGame().level = nullptr;
+        play.GetGame().level = new Level("map");
 
         objects.clear();
         units.clear();
@@ -126,7 +121,7 @@ public:
 
     std::mt19937 rng;
     test::TempDataDir dir;
-    std::unique_ptr<Game> play;
+    test::QuietGame play;
     int width = 0, height = 0;
     std::string description;
     std::vector<Object*> objects;

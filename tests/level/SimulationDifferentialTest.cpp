@@ -94,14 +94,12 @@ std::string RandomLevel(std::mt19937& rng)
             ++placed;
         }
     }
-    std::ostringstream text;
-    text << w << " " << h << "\n";
-    for (int y = 0; y < h; ++y) {
+    std::vector<test::Cell> items;
+    for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            text << (at(x, y) == "x" ? "0" : at(x, y)) << " ";
-        text << "\n";
-    }
-    return text.str();
+            if (at(x, y) != "x")
+                items.push_back({x, y, at(x, y)});
+    return test::LevelText(w, h, items);
 }
 
 // One of the two games, with its objects numbered in their first list order

@@ -13,7 +13,7 @@
 #include "objects/Track.h"
 #include "play/Game.h"
 #include "sprites/SpriteInfo.h"
-#include "support/TestData.h"
+#include "support/GameFixture.h"
 
 #include <SDL.h>
 #include <functional>
@@ -25,21 +25,12 @@
 
 namespace {
 
-class BuildingTest : public ::testing::Test {
+class BuildingTest : public test::GameFixture {
 protected:
     // extra: writes assets of the test's own after the standard ones.
     void Start(const std::vector<std::string>& rows, const std::function<void()>& extra = {})
     {
-        dir.WriteGameAssets(test::LevelText(rows));
-        if (extra)
-            extra();
-        play = test::StartQuietGame();
-        level = play->GetLevel();
-    }
-    void TearDown() override
-    {
-        play.reset();
-        game = nullptr;
+        GameFixture::Start(test::LevelText(rows), extra);
     }
 
     Building::Building* At(int32_t x, int32_t y)
@@ -48,10 +39,6 @@ protected:
         EXPECT_TRUE(o && o->type == Object::BUILDING) << x << "," << y;
         return static_cast<Building::Building*>(o);
     }
-
-    test::TempDataDir dir;
-    std::unique_ptr<Game> play;
-    Level* level = nullptr;
 };
 
 } // namespace

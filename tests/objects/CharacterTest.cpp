@@ -9,7 +9,7 @@
 #include "objects/Oxygen.h"
 #include "objects/Track.h"
 #include "play/Game.h"
-#include "support/TestData.h"
+#include "support/GameFixture.h"
 
 #include <cstdlib>
 #include <deque>
@@ -25,39 +25,17 @@ using Path = std::deque<Coordinates>;
 
 // A game on a w x h level of open ground with the given tiles blocked; the
 // units and buildings of a test are added to its level by hand.
-class Board {
+std::string OpenLevel(int w, int h, const std::vector<Coordinates>& blocked)
+{
+    std::vector<test::Cell> walls;
+    for (Coordinates b : blocked)
+        walls.push_back({b.x, b.y, "1"});
+    return test::LevelText(w, h, walls);
+}
+
+class Board : public test::Board {
 public:
-    Board(int w, int h, const std::vector<Coordinates>& blocked = {})
-    {
-        std::ostringstream text;
-        text << w << " " << h << "\n";
-        for (int y = 0; y < h; ++y) {
-            for (int x = 0; x < w; ++x) {
-                bool wall = false;
-                for (Coordinates b : blocked)
-                    wall = wall || (b.x == x && b.y == y);
-                text << (wall ? "1 " : "0 ");
-            }
-            text << "\n";
-        }
-        dir.WriteGameAssets(text.str());
-        play = test::StartQuietGame();
-    }
-    ~Board()
-    {
-        play.reset();
-        game = nullptr;
-    }
-
-    Level& GetLevel() { return *play->GetLevel(); }
-    template <class T> T* Add(T* object)
-    {
-        GetLevel().AddObject(object);
-        return object;
-    }
-
-    test::TempDataDir dir;
-    std::unique_ptr<Game> play;
+    Board(int w, int h, const std::vector<Coordinates>& blocked = {}) : test::Board(OpenLevel(w, h, blocked)) {}
 };
 
 std::string Show(const Path& path)
@@ -385,29 +363,29 @@ TEST(CharacterGather, FiveCopperEveryTwoSecondsUpToTheCap)
     auto* unit = board.Add(new Character::Electron({4, 5}));
     Level& level = board.GetLevel();
     unit->Gather(mine);
-    ASSERT_EQ(board.play->copper, 10u);
+    ASSERT_EQ(board.play.GetGame().copper, 10u);
     size_t sparks = level.oneShotSprites.size();
 
     unit->Update(1999);
-    EXPECT_EQ(board.play->copper, 10u);
+    EXPECT_EQ(board.play.GetGame().copper, 10u);
     unit->Update(1);
-    EXPECT_EQ(board.play->copper, 15u);
+    EXPECT_EQ(board.play.GetGame().copper, 15u);
     ASSERT_EQ(level.oneShotSprites.size(), sparks + 1);
     EXPECT_EQ(level.oneShotSprites.back().position.x, 160);
     EXPECT_EQ(level.oneShotSprites.back().position.y, 160);
     unit->Update(4000);
-    EXPECT_EQ(board.play->copper, 25u);
+    EXPECT_EQ(board.play.GetGame().copper, 25u);
     EXPECT_EQ(level.oneShotSprites.size(), sparks + 3);
 
     mine->SetLife(0, false); // a dead mine still yields
     unit->Update(2000);
-    EXPECT_EQ(board.play->copper, 30u);
+    EXPECT_EQ(board.play.GetGame().copper, 30u);
     EXPECT_EQ(level.oneShotSprites.size(), sparks + 4);
     EXPECT_EQ(unit->gatherTarget, mine);
 
-    board.play->copper = 98;
+    board.play.GetGame().copper = 98;
     unit->Update(2000);
-    EXPECT_EQ(board.play->copper, 100u);
+    EXPECT_EQ(board.play.GetGame().copper, 100u);
 }
 
 TEST(CharacterAttack, KillCounts)

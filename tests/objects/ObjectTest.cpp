@@ -10,7 +10,7 @@
 #include "objects/Track.h"
 #include "play/Game.h"
 #include "sprites/SpriteInfo.h"
-#include "support/TestData.h"
+#include "support/GameFixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -21,25 +21,17 @@
 
 namespace {
 
-class ObjectTest : public ::testing::Test {
+class ObjectTest : public test::GameFixture {
 protected:
     void Start(const std::string& levelText)
     {
-        dir.WriteGameAssets(levelText);
-        // Plain pictures whose colours tell them apart from the bar's frames.
-        dir.WriteImage("ground.png", 32, 32, 0x000000);
-        dir.WriteImage("global_dead.png", 32, 32, 0x00FF00);
-        play = test::StartQuietGame();
-        level = play->GetLevel();
+        GameFixture::Start(levelText, [this] {
+            // Plain pictures whose colours tell them apart from the bar's frames.
+            dir.WriteImage("ground.png", 32, 32, 0x000000);
+            dir.WriteImage("global_dead.png", 32, 32, 0x00FF00);
+        });
         level->Update(16);
     }
-    void TearDown() override
-    {
-        play.reset();
-        game = nullptr;
-    }
-
-    Object* At(int32_t x, int32_t y) { return level->GetObject({x, y}); }
     // Pixel corners of the one-shot sprites, which must all be sparks.
     std::vector<std::pair<int32_t, int32_t>> SparkPlaces() const
     {
@@ -50,10 +42,6 @@ protected:
         }
         return places;
     }
-
-    test::TempDataDir dir;
-    std::unique_ptr<Game> play;
-    Level* level = nullptr;
 };
 
 using Place = std::pair<int32_t, int32_t>;

@@ -5,7 +5,7 @@
 #include "objects/Building.h"
 #include "objects/Electron.h"
 #include "play/Game.h"
-#include "support/TestData.h"
+#include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -15,38 +15,14 @@
 namespace {
 
 // A game on an open 24 x 24 level; each test adds its own objects.
-class Field {
+class Field : public test::Board {
 public:
-    Field()
-    {
-        std::string text = "24 24\n";
-        for (int y = 0; y < 24; ++y) {
-            for (int x = 0; x < 24; ++x)
-                text += "0 ";
-            text += "\n";
-        }
-        dir.WriteGameAssets(text);
-        play = test::StartQuietGame();
-    }
-    ~Field()
-    {
-        play.reset();
-        game = nullptr;
-    }
+    Field() : test::Board(test::LevelText(24, 24)) {}
 
-    Level& GetLevel() { return *play->GetLevel(); }
-    template <class T> T* Add(T* object)
-    {
-        GetLevel().AddObject(object);
-        return object;
-    }
     Building::Building* AddBuilding(Coordinates tile)
     {
         return Add(new Building::Building(Building::Building::TRACK, tile, {1, 1}, "track2", 100));
     }
-
-    test::TempDataDir dir;
-    std::unique_ptr<Game> play;
 };
 
 } // namespace

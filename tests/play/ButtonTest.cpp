@@ -1,8 +1,10 @@
 #include "play/Button.h"
 
 #include "frame/Audio.h"
+#include "frame/MainLoop.h"
 #include "frame/Surface.h"
-#include "play/PlayHarness.h"
+#include "support/Events.h"
+#include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,13 +20,13 @@ protected:
     void SetUp() override
     {
         dir.WriteGameAssets();
-        play::WriteLongSound(dir, "click.ogg");
-        play::DrainEvents();
+        test::WriteLongSound(dir, "click.ogg");
+        test::DrainEvents();
     }
     void TearDown() override
     {
         Mix_HaltChannel(-1);
-        play::DrainEvents();
+        test::DrainEvents();
     }
 
     // The notifications pushed so far, taken out of the queue.
@@ -77,7 +79,7 @@ TEST_F(ButtonTest, HitTestSubtractsTheOffsetAndLeavesRightAndBottomEdgesOutside)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " button " << int(c.button));
         Button b({15, 101}, {40, 40}, {600, 0}, "move", false);
-        play::PushPress(c.x, c.y, c.button);
+        test::PushPress(c.x, c.y, c.button);
         Feed(b);
         EXPECT_EQ(b.active, c.hits);
         EXPECT_EQ(TakeNotifications().size(), c.hits ? 1u : 0u);
@@ -85,7 +87,7 @@ TEST_F(ButtonTest, HitTestSubtractsTheOffsetAndLeavesRightAndBottomEdgesOutside)
 
     // Motion over the button is not a click.
     Button b({15, 101}, {40, 40}, {600, 0}, "move", false);
-    play::PushMotion(630, 120);
+    test::PushMotion(630, 120);
     Feed(b);
     EXPECT_FALSE(b.active);
 }
@@ -93,27 +95,27 @@ TEST_F(ButtonTest, HitTestSubtractsTheOffsetAndLeavesRightAndBottomEdgesOutside)
 TEST_F(ButtonTest, NonTogglingButtonSwitchesOnOnceAndIsSilentAfterwards)
 {
     Button b({15, 101}, {40, 40}, {600, 0}, "move", false);
-    play::PushPress(630, 120, SDL_BUTTON_LEFT);
+    test::PushPress(630, 120, SDL_BUTTON_LEFT);
     Feed(b);
     auto notes = TakeNotifications();
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].code, 1);
     EXPECT_EQ(notes[0].data1, &b);
-    EXPECT_EQ(play::SoundsPlaying(), 1);
+    EXPECT_EQ(test::SoundsPlaying(), 1);
     EXPECT_EQ(b.sprite.GetFrame(), 1u);
 
-    play::PushPress(630, 120, SDL_BUTTON_LEFT);
+    test::PushPress(630, 120, SDL_BUTTON_LEFT);
     Feed(b);
     EXPECT_TRUE(b.active);
     EXPECT_TRUE(TakeNotifications().empty());
-    EXPECT_EQ(play::SoundsPlaying(), 1);
+    EXPECT_EQ(test::SoundsPlaying(), 1);
 }
 
 TEST_F(ButtonTest, TogglingButtonReportsOnThenOffWithAClickEach)
 {
     Button b({15, 189}, {40, 40}, {600, 0}, "track", true);
-    play::PushPress(630, 200, SDL_BUTTON_LEFT);
-    play::PushPress(630, 200, SDL_BUTTON_LEFT);
+    test::PushPress(630, 200, SDL_BUTTON_LEFT);
+    test::PushPress(630, 200, SDL_BUTTON_LEFT);
     Feed(b);
     auto notes = TakeNotifications();
     ASSERT_EQ(notes.size(), 2u);
@@ -121,7 +123,7 @@ TEST_F(ButtonTest, TogglingButtonReportsOnThenOffWithAClickEach)
     EXPECT_EQ(notes[1].code, 0);
     EXPECT_EQ(notes[0].data1, &b);
     EXPECT_EQ(notes[1].data1, &b);
-    EXPECT_EQ(play::SoundsPlaying(), 2);
+    EXPECT_EQ(test::SoundsPlaying(), 2);
     EXPECT_FALSE(b.active);
     EXPECT_EQ(b.sprite.GetFrame(), 0u);
 }
@@ -133,18 +135,18 @@ TEST_F(ButtonTest, ActivateAndDeactivateNotifyOnlyWhenAskedAndOnlyOnAChange)
     EXPECT_TRUE(b.active);
     EXPECT_EQ(b.sprite.GetFrame(), 1u);
     EXPECT_TRUE(TakeNotifications().empty());
-    EXPECT_EQ(play::SoundsPlaying(), 0);
+    EXPECT_EQ(test::SoundsPlaying(), 0);
 
     b.Activate(true); // already on
     EXPECT_TRUE(TakeNotifications().empty());
-    EXPECT_EQ(play::SoundsPlaying(), 0);
+    EXPECT_EQ(test::SoundsPlaying(), 0);
 
     b.Deactivate(true);
     auto notes = TakeNotifications();
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].code, 0);
     EXPECT_EQ(b.sprite.GetFrame(), 0u);
-    EXPECT_EQ(play::SoundsPlaying(), 1);
+    EXPECT_EQ(test::SoundsPlaying(), 1);
 
     b.Deactivate(true); // already off
     EXPECT_TRUE(TakeNotifications().empty());
@@ -158,7 +160,7 @@ TEST_F(ButtonTest, ActivateAndDeactivateNotifyOnlyWhenAskedAndOnlyOnAChange)
     b.Deactivate(false);
     EXPECT_FALSE(b.active);
     EXPECT_TRUE(TakeNotifications().empty());
-    EXPECT_EQ(play::SoundsPlaying(), 2);
+    EXPECT_EQ(test::SoundsPlaying(), 2);
 }
 
 TEST_F(ButtonTest, DisablingAButtonThatIsOnSwitchesItOffWithNotificationAndClick)
@@ -175,13 +177,13 @@ TEST_F(ButtonTest, DisablingAButtonThatIsOnSwitchesItOffWithNotificationAndClick
     EXPECT_EQ(notes[0].code, 0);
     EXPECT_EQ(notes[0].data1, &b);
     EXPECT_TRUE(sounds.find("click.ogg") != sounds.end());
-    EXPECT_EQ(play::SoundsPlaying(), 1);
+    EXPECT_EQ(test::SoundsPlaying(), 1);
 
     // Disabling again, and enabling, are silent.
     b.SetEnabled(false);
     b.SetEnabled(true);
     EXPECT_TRUE(TakeNotifications().empty());
-    EXPECT_EQ(play::SoundsPlaying(), 1);
+    EXPECT_EQ(test::SoundsPlaying(), 1);
 }
 
 TEST_F(ButtonTest, DisablingAButtonThatIsOffIsSilentAndItThenIgnoresClicks)
@@ -189,15 +191,15 @@ TEST_F(ButtonTest, DisablingAButtonThatIsOffIsSilentAndItThenIgnoresClicks)
     Button b({15, 189}, {40, 40}, {600, 0}, "track", true);
     b.SetEnabled(false);
     EXPECT_TRUE(TakeNotifications().empty());
-    EXPECT_EQ(play::SoundsPlaying(), 0);
+    EXPECT_EQ(test::SoundsPlaying(), 0);
 
-    play::PushPress(630, 200, SDL_BUTTON_LEFT);
+    test::PushPress(630, 200, SDL_BUTTON_LEFT);
     Feed(b);
     EXPECT_FALSE(b.active);
     EXPECT_TRUE(TakeNotifications().empty());
 
     b.SetEnabled(true);
-    play::PushPress(630, 200, SDL_BUTTON_LEFT);
+    test::PushPress(630, 200, SDL_BUTTON_LEFT);
     Feed(b);
     EXPECT_TRUE(b.active);
     EXPECT_EQ(TakeNotifications().size(), 1u);

@@ -3,17 +3,17 @@
 // selection frame and the placement preview.
 #include "play/Game.h"
 
+#include "frame/MainLoop.h"
 #include "frame/Surface.h"
 #include "level/Level.h"
 #include "objects/Object.h"
-#include "play/PlayHarness.h"
+#include "support/Events.h"
+#include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using play::Frame;
-using play::PumpEvents;
 using test::PixelAt;
 
 // Colours of the synthetic assets.
@@ -23,10 +23,10 @@ constexpr Uint32 TERRAIN = 0x205020, HUD = 0x303030, ORANGE = 0xFF8C00, RED = 0x
 
 //   (3,3) electron   (6,3) MCU 2x2   (10,3) power station 1x2
 //   (12,7) blocked terrain under the free (12,6)
-const std::string DRAW_LEVEL = play::LevelText(
+const std::string DRAW_LEVEL = test::LevelText(
     40, 40, {{3, 3, "e"}, {6, 3, "mc"}, {10, 3, "p"}, {12, 7, "1"}, {30, 30, "o"}});
 
-class GameDrawTest : public play::PlayFixture {
+class GameDrawTest : public test::PlayFixture {
 protected:
     void Draw()
     {
@@ -184,7 +184,7 @@ TEST_F(GameDrawTest, SelectionFrameIsOnePieceForATileAndFourCornersOtherwise)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        play::PushClickTile(c.select, g->camera);
+        test::PushClickTile(c.select, g->camera);
         PumpEvents();
         Draw();
         for (const Piece& p : c.pieces) {
@@ -196,14 +196,14 @@ TEST_F(GameDrawTest, SelectionFrameIsOnePieceForATileAndFourCornersOtherwise)
     }
 
     // It follows a walking unit and the camera.
-    play::PushClickTile({3, 3}, g->camera);
+    test::PushClickTile({3, 3}, g->camera);
     PumpEvents();
     g->selected->position.x += 5;
-    play::SetKey(SDLK_RIGHT, true);
-    play::SetKey(SDLK_DOWN, true);
+    test::SetKey(SDLK_RIGHT, true);
+    test::SetKey(SDLK_DOWN, true);
     Frame(50);
-    play::SetKey(SDLK_RIGHT, false);
-    play::SetKey(SDLK_DOWN, false);
+    test::SetKey(SDLK_RIGHT, false);
+    test::SetKey(SDLK_DOWN, false);
     ASSERT_EQ(g->camera.x, 40);
     Draw();
     EXPECT_EQ(PixelAt(g->mapView, 96 + 5 + 31 - 40, 96 + 20 - 40), PieceColour(1, 1));
@@ -235,12 +235,12 @@ TEST_F(GameDrawTest, PlacementPreviewJudgesTheTileUnderTheMouseByTheBuildRule)
         g->copper = 100;
         Frame(16);
         if (c.mode) {
-            play::PushClickOn(g->*c.mode);
+            test::PushClickOn(g->*c.mode);
             PumpEvents();
         } else {
             g->buildMode = c.buildMode;
         }
-        play::PushMotion(c.tile.x * 32 + 16, c.tile.y * 32 + 16);
+        test::PushMotion(c.tile.x * 32 + 16, c.tile.y * 32 + 16);
         PumpEvents();
         Draw();
         EXPECT_EQ(TilePixel(g, c.tile), c.upper);
@@ -253,14 +253,14 @@ TEST_F(GameDrawTest, PlacementPreviewStaysOnTheMapTileWhenTheCameraScrolls)
     Game* g = Start(DRAW_LEVEL);
     g->copper = 100;
     Frame(16);
-    play::PushClickOn(g->powerButton);
-    play::PushMotion(12 * 32 + 16, 6 * 32 + 16);
+    test::PushClickOn(g->powerButton);
+    test::PushMotion(12 * 32 + 16, 6 * 32 + 16);
     PumpEvents();
-    play::SetKey(SDLK_RIGHT, true);
-    play::SetKey(SDLK_DOWN, true);
+    test::SetKey(SDLK_RIGHT, true);
+    test::SetKey(SDLK_DOWN, true);
     Frame(50);
-    play::SetKey(SDLK_RIGHT, false);
-    play::SetKey(SDLK_DOWN, false);
+    test::SetKey(SDLK_RIGHT, false);
+    test::SetKey(SDLK_DOWN, false);
     ASSERT_EQ(g->camera.x, 40);
     ASSERT_EQ(g->camera.y, 40);
     Draw();

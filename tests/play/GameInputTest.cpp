@@ -3,26 +3,26 @@
 // button groups, the keyboard shortcuts, the mouse tile and Escape.
 #include "play/Game.h"
 
+#include "frame/MainLoop.h"
 #include "level/Level.h"
 #include "objects/Building.h"
 #include "objects/Character.h"
-#include "play/PlayHarness.h"
 #include "screens/Menu.h"
 #include "sprites/SpriteInfo.h"
+#include "support/Events.h"
+#include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using play::Frame;
-using play::PumpEvents;
 
 // 20 x 19 tiles, so the 600 x 600 map view starts unscrolled and window
 // pixels are map pixels. Far from the oxygen nothing of ours is in its reach.
 //   (2,2) electron   (5,2) mine 2x2   (9,2) MCU 2x2   (2,5) blocked terrain
 //   (4,6) track      (6,6) track, killed into a wreck by the fixture
 //   (10,7) blocked terrain under the free (10,6)      (16,15) oxygen
-const std::string INPUT_LEVEL = play::LevelText(
+const std::string INPUT_LEVEL = test::LevelText(
     20, 19,
     {{2, 2, "e"}, {5, 2, "mi"}, {9, 2, "mc"}, {2, 5, "1"}, {4, 6, "t"}, {6, 6, "t"},
      {10, 7, "1"}, {16, 15, "o"}});
@@ -30,13 +30,13 @@ const std::string INPUT_LEVEL = play::LevelText(
 constexpr Coordinates ELECTRON{2, 2}, MINE{5, 2}, MCU{9, 2}, BLOCKED{2, 5}, TRACK{4, 6},
     WRECK{6, 6}, OXYGEN{16, 15}, FREE{3, 8};
 
-class GameInputTest : public play::PlayFixture {
+class GameInputTest : public test::PlayFixture {
 protected:
     void SetUp() override
     {
         PlayFixture::SetUp();
         g = Start(INPUT_LEVEL);
-        play::WriteLongSound(dir, "click.ogg");
+        test::WriteLongSound(dir, "click.ogg");
         level = g->GetLevel();
         wreck = level->GetObject(WRECK);
         wreck->SetLife(0, false);
@@ -49,12 +49,12 @@ protected:
     }
     void ClickTile(Coordinates t, Uint8 button = SDL_BUTTON_LEFT)
     {
-        play::PushClickTile(t, g->camera, button);
+        test::PushClickTile(t, g->camera, button);
         PumpEvents();
     }
     void ClickButton(Button Game::*b)
     {
-        play::PushClickOn(g->*b);
+        test::PushClickOn(g->*b);
         PumpEvents();
     }
     // Which of the seven buttons are on, as a string of 0 and 1 in HUD order.
@@ -104,8 +104,8 @@ TEST_F(GameInputTest, ClicksOnTheHudAreLeftToTheButtons)
     // part of the HUD. Nothing of the map may react.
     Character::Character* electron = Unit(ELECTRON);
     auto pressOnHud = [&](Coordinates motionTile, Uint8 button) {
-        play::PushMotion(motionTile.x * 32 + 16, motionTile.y * 32 + 16);
-        play::PushPress(700, 500, button);
+        test::PushMotion(motionTile.x * 32 + 16, motionTile.y * 32 + 16);
+        test::PushPress(700, 500, button);
         PumpEvents();
     };
 
@@ -159,7 +159,7 @@ TEST_F(GameInputTest, RightClickOrdersOnlyAnElectronByTheCommandMode)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ClickTile(c.select);
-        play::PushKey(c.mode);
+        test::PushKey(c.mode);
         PumpEvents();
         Object* selected = g->selected;
         auto* unit = selected && selected->type == Object::CHARACTER
@@ -279,9 +279,9 @@ TEST_F(GameInputTest, RightButtonEndsABuildModeAnywhereWithoutAnOrder)
         g->selected = electron; // the mode cleared it; an electron is selected anyway
         const size_t sprites = level->oneShotSprites.size();
         if (onHud)
-            play::PushClick(700, 500, SDL_BUTTON_RIGHT);
+            test::PushClick(700, 500, SDL_BUTTON_RIGHT);
         else
-            play::PushClickTile(FREE, g->camera, SDL_BUTTON_RIGHT);
+            test::PushClickTile(FREE, g->camera, SDL_BUTTON_RIGHT);
         PumpEvents();
         EXPECT_EQ(g->buildMode, Game::BUILD_NONE);
         EXPECT_FALSE(g->trackButton.active);
@@ -305,14 +305,14 @@ TEST_F(GameInputTest, ShortcutsActLikeClicksOnTheCommandButtons)
 
     // The key switches the button on at once, with its click; the group
     // follows when its notification comes back through the queue.
-    play::PushKey(SDLK_a);
+    test::PushKey(SDLK_a);
     SDL_Event key;
     ASSERT_EQ(SDL_PollEvent(&key), 1);
     currentState->Update(key);
     EXPECT_TRUE(g->attackButton.active);
     EXPECT_TRUE(g->moveButton.active);
-    EXPECT_EQ(play::SoundsPlaying(), 1);
-    auto queued = play::QueuedEvents();
+    EXPECT_EQ(test::SoundsPlaying(), 1);
+    auto queued = test::QueuedEvents();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].type, SDL_USEREVENT);
     EXPECT_EQ(queued[0].user.code, 1);
@@ -325,9 +325,9 @@ TEST_F(GameInputTest, ShortcutsActLikeClicksOnTheCommandButtons)
     EXPECT_EQ(electron->attackTarget, At(OXYGEN));
 
     // A again: nothing, not even a sound.
-    play::PushKey(SDLK_a);
+    test::PushKey(SDLK_a);
     PumpEvents();
-    EXPECT_EQ(play::SoundsPlaying(), 1);
+    EXPECT_EQ(test::SoundsPlaying(), 1);
     EXPECT_EQ(OnButtons(), "0100000");
 
     struct Step {
@@ -341,12 +341,12 @@ TEST_F(GameInputTest, ShortcutsActLikeClicksOnTheCommandButtons)
         {SDLK_a, Game::COMMAND_ATTACK, "0100000"},
     };
     for (const Step& s : steps) {
-        play::PushKey(s.key);
+        test::PushKey(s.key);
         PumpEvents();
         EXPECT_EQ(g->commandMode, s.mode) << SDL_GetKeyName(s.key);
         EXPECT_EQ(OnButtons(), s.on) << SDL_GetKeyName(s.key);
     }
-    EXPECT_EQ(play::SoundsPlaying(), 4);
+    EXPECT_EQ(test::SoundsPlaying(), 4);
 }
 
 TEST_F(GameInputTest, ButtonNotificationsKeepEachGroupConsistent)
@@ -403,7 +403,7 @@ TEST_F(GameInputTest, TrackModeRunsOutOfCopperAfterFiveTracksAndEndsItself)
     ClickButton(&Game::trackButton);
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(testing::Message() << "track " << i + 1);
-        play::PushClickTile({3 + i, 8}, g->camera);
+        test::PushClickTile({3 + i, 8}, g->camera);
         Frame(16);
         EXPECT_EQ(g->copper, 8u - 2u * static_cast<uint32_t>(i));
         EXPECT_EQ(g->buildMode, Game::BUILD_TRACK);
@@ -413,7 +413,7 @@ TEST_F(GameInputTest, TrackModeRunsOutOfCopperAfterFiveTracksAndEndsItself)
     // The button switched itself off with a notification, handled at the next poll.
     Frame(16);
     EXPECT_EQ(g->buildMode, Game::BUILD_NONE);
-    play::PushClickTile({8, 8}, g->camera);
+    test::PushClickTile({8, 8}, g->camera);
     Frame(16);
     EXPECT_EQ(At({8, 8}), nullptr);
     for (int i = 0; i < 5; ++i)
@@ -423,25 +423,25 @@ TEST_F(GameInputTest, TrackModeRunsOutOfCopperAfterFiveTracksAndEndsItself)
 TEST_F(GameInputTest, TheMouseTileChangesOnlyWithMotion)
 {
     ClickButton(&Game::trackButton);
-    play::PushMotion(FREE.x * 32 + 16, FREE.y * 32 + 16);
+    test::PushMotion(FREE.x * 32 + 16, FREE.y * 32 + 16);
     PumpEvents();
     EXPECT_EQ(g->mouse.x, 112);
     EXPECT_EQ(g->mouse.y, 272);
 
-    play::SetKey(SDLK_RIGHT, true);
+    test::SetKey(SDLK_RIGHT, true);
     Frame(50);
-    play::SetKey(SDLK_RIGHT, false);
+    test::SetKey(SDLK_RIGHT, false);
     ASSERT_EQ(g->camera.x, 40);
     EXPECT_EQ(g->mouse.x, 112);
 
     // Pressed where the pointer still is: the tile under it now is (4, 8),
     // but the click acts on the tile of the last motion.
-    play::PushPress(FREE.x * 32 + 16, FREE.y * 32 + 16, SDL_BUTTON_LEFT);
+    test::PushPress(FREE.x * 32 + 16, FREE.y * 32 + 16, SDL_BUTTON_LEFT);
     PumpEvents();
     EXPECT_NE(At(FREE), nullptr);
     EXPECT_EQ(At({4, 8}), nullptr);
 
-    play::PushMotion(100, 100);
+    test::PushMotion(100, 100);
     PumpEvents();
     EXPECT_EQ(g->mouse.x, 140);
     EXPECT_EQ(g->mouse.y, 100);
@@ -449,9 +449,9 @@ TEST_F(GameInputTest, TheMouseTileChangesOnlyWithMotion)
 
 TEST_F(GameInputTest, EscapeReturnsToTheMenuAndTheGameIsGone)
 {
-    play::PushKey(SDLK_ESCAPE);
-    play::PushKey(SDLK_a);            // not for the game any more
-    play::PushClickOn(g->trackButton);
+    test::PushKey(SDLK_ESCAPE);
+    test::PushKey(SDLK_a);            // not for the game any more
+    test::PushClickOn(g->trackButton);
     PumpEvents();
     EXPECT_NE(dynamic_cast<Menu*>(currentState), nullptr);
     EXPECT_EQ(game, nullptr);

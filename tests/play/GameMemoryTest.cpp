@@ -5,11 +5,13 @@
 #include "play/Game.h"
 
 #include "frame/Application.h"
+#include "frame/MainLoop.h"
 #include "frame/Surface.h"
 #include "level/Level.h"
 #include "objects/Character.h"
 #include "objects/Track.h"
-#include "play/PlayHarness.h"
+#include "support/Events.h"
+#include "support/GameFixture.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,9 +30,7 @@
 
 namespace {
 
-using play::Frame;
-
-const std::string SMALL = play::LevelText(20, 19, {{2, 2, "e"}, {17, 17, "o"}});
+const std::string SMALL = test::LevelText(20, 19, {{2, 2, "e"}, {17, 17, "o"}});
 
 // A track that counts its instances, to see when the level releases it.
 class CountedTrack : public Building::Track {
@@ -41,7 +41,12 @@ public:
 };
 int CountedTrack::alive = 0;
 
-class GameMemoryTest : public play::PlayFixture {};
+class GameMemoryTest : public test::PlayFixture {
+protected:
+    Game* StartSkirmish();
+    void RunSkirmish(Game* g, SDL_Surface* target);
+    void PlayOneGame(SDL_Surface* target);
+};
 
 TEST_F(GameMemoryTest, MissingHudFailsTheConstructionWithTheFileName)
 {
@@ -120,33 +125,33 @@ TEST_F(GameMemoryTest, DestroyingTheGameReleasesEveryObjectEverAdded)
 }
 
 // Three electrons and three oxygens close enough to fight from the start.
-const std::string SKIRMISH = play::LevelText(
+const std::string SKIRMISH = test::LevelText(
     20, 19, {{4, 4, "e"}, {4, 6, "e"}, {6, 4, "e"}, {9, 9, "o"}, {9, 7, "o"}, {7, 9, "o"},
              {12, 3, "mi"}, {2, 12, "mc"}});
 
 // A game made current with the player's first commands queued: an attack
 // order for an electron, two tracks, and the build mode left again.
-Game* StartSkirmish()
+Game* GameMemoryTest::StartSkirmish()
 {
     SetState(new Game(), true);
     Game* g = game;
     // Each command is polled before the next, as a player's clicks are: a
     // button's notification comes back through the queue behind them.
-    play::PushClickTile({4, 4}, g->camera);
-    play::PushKey(SDLK_a);
+    test::PushClickTile({4, 4}, g->camera);
+    test::PushKey(SDLK_a);
     Frame(16);
-    play::PushClickTile({9, 9}, g->camera, SDL_BUTTON_RIGHT);
-    play::PushClickOn(g->trackButton);
+    test::PushClickTile({9, 9}, g->camera, SDL_BUTTON_RIGHT);
+    test::PushClickOn(g->trackButton);
     Frame(16);
-    play::PushClickTile({14, 14}, g->camera);
-    play::PushClickTile({15, 14}, g->camera);
-    play::PushClickTile({15, 15}, g->camera, SDL_BUTTON_RIGHT);
+    test::PushClickTile({14, 14}, g->camera);
+    test::PushClickTile({15, 14}, g->camera);
+    test::PushClickTile({15, 15}, g->camera, SDL_BUTTON_RIGHT);
     Frame(16);
     return g;
 }
 
 // A few hundred frames with a picture every ten.
-void RunSkirmish(Game* g, SDL_Surface* target)
+void GameMemoryTest::RunSkirmish(Game* g, SDL_Surface* target)
 {
     for (int i = 0; i < 300 && currentState == g; ++i) {
         Frame(16);
@@ -155,12 +160,12 @@ void RunSkirmish(Game* g, SDL_Surface* target)
     }
 }
 
-void PlayOneGame(SDL_Surface* target)
+void GameMemoryTest::PlayOneGame(SDL_Surface* target)
 {
     RunSkirmish(StartSkirmish(), target);
     SetState(nullptr, true);
     transition = false;
-    play::DrainEvents();
+    test::DrainEvents();
 }
 
 TEST_F(GameMemoryTest, AHundredGamesInARowDoNotGrowTheHeap)

@@ -4,22 +4,23 @@
 #include "play/Game.h"
 
 #include "frame/Audio.h"
+#include "frame/MainLoop.h"
 #include "level/Level.h"
 #include "objects/Building.h"
 #include "objects/Character.h"
 #include "objects/MCU.h"
 #include "objects/Oxygen.h"
-#include "play/PlayHarness.h"
 #include "screens/GameOver.h"
+#include "support/Events.h"
+#include "support/GameFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
 
-using play::Cell;
-using play::Frame;
-using play::LevelText;
+using test::Cell;
+using test::LevelText;
 
 // One electron and one oxygen far apart: nobody fights.
 const std::string TWO_SIDES = LevelText(20, 19, {{2, 2, "e"}, {17, 16, "o"}});
@@ -37,19 +38,10 @@ std::string RingLevel(std::initializer_list<Cell> changes)
         for (Cell& cell : cells)
             if (cell.x == c.x && cell.y == c.y)
                 cell.item = c.item;
-    std::string text = "20 19\n";
-    for (int y = 0; y < 19; ++y)
-        for (int x = 0; x < 20; ++x) {
-            const char* item = "0";
-            for (const Cell& cell : cells)
-                if (cell.x == x && cell.y == y)
-                    item = cell.item;
-            text += std::string(item) + (x < 19 ? " " : "\n");
-        }
-    return text;
+    return LevelText(20, 19, cells);
 }
 
-class GameTest : public play::PlayFixture {
+class GameTest : public test::PlayFixture {
 protected:
     Character::Character* UnitAt(Game* g, Coordinates t)
     {
@@ -67,10 +59,10 @@ protected:
     }
 };
 
-TEST_F(GameTest, StartsWithTheDocumentedFieldsLayoutAndMusic)
+TEST_F(GameTest, StartsWithItsFieldsHudLayoutAndMusic)
 {
     dir.WriteGameAssets(TWO_SIDES);
-    play::WriteLongSound(dir, "music_game.mp3"); // a WAV that the mixer plays as music
+    test::WriteLongSound(dir, "music_game.mp3"); // a WAV that the mixer plays as music
     Game* g = StartWritten();
 
     EXPECT_EQ(game, g);
@@ -125,7 +117,7 @@ TEST_F(GameTest, StartsWithTheDocumentedFieldsLayoutAndMusic)
         EXPECT_TRUE(e.button->enabled);
     }
     // The move button was switched on silently.
-    EXPECT_TRUE(play::QueuedEvents().empty());
+    EXPECT_TRUE(test::QueuedEvents().empty());
 
     EXPECT_NE(music, nullptr);
     EXPECT_EQ(Mix_VolumeMusic(-1), 50);
@@ -141,7 +133,7 @@ TEST_F(GameTest, FirstUpdateEnablesTheBuildButtonsThatTheCopperPays)
     EXPECT_FALSE(g->powerButton.enabled);
     EXPECT_TRUE(g->groundButton.enabled);
     EXPECT_FALSE(g->electronButton.enabled);
-    EXPECT_TRUE(play::QueuedEvents().empty()); // none of them was on
+    EXPECT_TRUE(test::QueuedEvents().empty()); // none of them was on
 
     struct Case {
         uint32_t copper;
@@ -181,14 +173,14 @@ TEST_F(GameTest, ElectronButtonNeedsAPoweredAndGroundedSelectedMcuAndTenCopper)
         SCOPED_TRACE(c.what);
         Game* g = Start(c.level);
         g->copper = c.copper;
-        play::PushClickTile(c.select, g->camera);
+        test::PushClickTile(c.select, g->camera);
         Frame(16);
         EXPECT_EQ(g->electronButton.enabled, c.enabled);
     }
 
     // Switched on and then disabled for lack of copper, it turns itself off.
     Game* g = Start(RingLevel({}));
-    play::PushClickTile({2, 2}, g->camera);
+    test::PushClickTile({2, 2}, g->camera);
     Frame(16);
     ASSERT_TRUE(g->electronButton.enabled);
     g->electronButton.Activate(false);
@@ -196,7 +188,7 @@ TEST_F(GameTest, ElectronButtonNeedsAPoweredAndGroundedSelectedMcuAndTenCopper)
     Frame(16);
     EXPECT_FALSE(g->electronButton.enabled);
     EXPECT_FALSE(g->electronButton.active);
-    auto queued = play::QueuedEvents();
+    auto queued = test::QueuedEvents();
     ASSERT_EQ(queued.size(), 1u);
     EXPECT_EQ(queued[0].user.code, 0);
     EXPECT_EQ(queued[0].user.data1, &g->electronButton);
@@ -305,11 +297,11 @@ TEST_F(GameTest, ElectronStepSearchesTheRingInRowOrderAndBuildsOnTheFirstFreeTil
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Game* g = Start(c.level);
-        play::PushClickTile({2, 2}, g->camera);
+        test::PushClickTile({2, 2}, g->camera);
         Frame(16);
         ASSERT_TRUE(g->electronButton.enabled);
-        play::PushClickOn(g->electronButton);
-        play::PumpEvents();
+        test::PushClickOn(g->electronButton);
+        PumpEvents();
         ASSERT_EQ(g->buildMode, Game::BUILD_ELECTRON);
         // What may change between the click and the next update: the copper
         // (a delivery, a purchase) and, for the test, the selection.
@@ -334,7 +326,7 @@ TEST_F(GameTest, ElectronStepSearchesTheRingInRowOrderAndBuildsOnTheFirstFreeTil
             EXPECT_EQ(g->GetLevel()->objects.back(), unit);
         }
         // The button's own notification ends the mode at the next poll.
-        play::PumpEvents();
+        PumpEvents();
         EXPECT_EQ(g->buildMode, Game::BUILD_NONE);
         // The MCU stays selected.
         EXPECT_EQ(g->selected != nullptr, c.selectMcu);
@@ -347,10 +339,10 @@ TEST_F(GameTest, ElectronIsBuiltOnAWreckWhichIsFinished)
     Object* wreck = g->GetLevel()->GetObject({3, 1});
     ASSERT_NE(wreck, nullptr);
     wreck->SetLife(0, false);
-    play::PushClickTile({2, 2}, g->camera);
+    test::PushClickTile({2, 2}, g->camera);
     Frame(16);
     ASSERT_TRUE(g->electronButton.enabled);
-    play::PushClickOn(g->electronButton);
+    test::PushClickOn(g->electronButton);
 
     test::StdoutCapture capture;
     capture.Start();
@@ -409,11 +401,11 @@ TEST_F(GameTest, ArrowKeysScrollAtFourFifthsOfAPixelPerMillisecondWithinTheLevel
         // Both sides alive, far apart: the outcome never interrupts.
         Game* g = Start(LevelText(c.w, c.h, {{0, 0, "e"}, {c.w - 1, c.h - 1, "o"}}));
         for (SDLKey k : c.keys)
-            play::SetKey(k, true);
+            test::SetKey(k, true);
         for (int i = 0; i < c.frames; ++i)
             Frame(c.elapsed);
         for (SDLKey k : c.keys)
-            play::SetKey(k, false);
+            test::SetKey(k, false);
         EXPECT_EQ(g->camera.x, c.camera.x);
         EXPECT_EQ(g->camera.y, c.camera.y);
     }
@@ -422,7 +414,7 @@ TEST_F(GameTest, ArrowKeysScrollAtFourFifthsOfAPixelPerMillisecondWithinTheLevel
 TEST_F(GameTest, ASelectedObjectThatDiesIsDropped)
 {
     Game* g = Start(TWO_SIDES);
-    play::PushClickTile({2, 2}, g->camera);
+    test::PushClickTile({2, 2}, g->camera);
     Frame(16);
     Object* electron = g->GetLevel()->GetObject({2, 2});
     ASSERT_EQ(g->selected, electron);

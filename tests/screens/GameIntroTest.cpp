@@ -2,7 +2,8 @@
 
 #include "frame/MainLoop.h"
 #include "play/Game.h"
-#include "screens/ScreenEvents.h"
+#include "support/Events.h"
+#include "support/Frame.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 
 namespace {
 
-using namespace screens_test;
+using namespace test;
 
 const char* const SMALL_LEVEL = "4 2\n"
                                 "0 e 0 0\n"
@@ -24,15 +25,8 @@ protected:
         data.WriteGameAssets(SMALL_LEVEL);
         data.WriteImage("gameintro_text.png", 800, 400, 0xCCCCCC);
     }
-    void TearDown() override
-    {
-        SetState(nullptr, true);
-        transition = false;
-        transitionTimer = 0;
-        SDL_Event stale; // button notifications of the games these tests made
-        while (SDL_PollEvent(&stale)) {
-        }
-    }
+    // Also drops the button notifications of the games these tests made.
+    void TearDown() override { test::ResetFrame(); }
 
     GameIntro* StartGameIntro()
     {
@@ -123,9 +117,7 @@ TEST_F(GameIntroTest, AnyKeyOrButtonStartsTheGame)
 TEST_F(GameIntroTest, ReleasesAndMotionDoNotStartTheGame)
 {
     GameIntro* intro = StartGameIntro();
-    SDL_Event keyUp = KeyDown(SDLK_SPACE);
-    keyUp.type = keyUp.key.type = SDL_KEYUP;
-    SDL_Event ignored[] = {keyUp, ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), Event(SDL_MOUSEMOTION),
+    SDL_Event ignored[] = {KeyEvent(SDL_KEYUP, SDLK_SPACE), ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), Event(SDL_MOUSEMOTION),
                            Event(SDL_ACTIVEEVENT)};
     for (SDL_Event& e : ignored) {
         intro->Update(e);

@@ -4,7 +4,8 @@
 #include "frame/MainLoop.h"
 #include "play/Game.h"
 #include "screens/Menu.h"
-#include "screens/ScreenEvents.h"
+#include "support/Events.h"
+#include "support/Frame.h"
 #include "support/TestData.h"
 
 #include <SDL_mixer.h>
@@ -12,7 +13,7 @@
 
 namespace {
 
-using namespace screens_test;
+using namespace test;
 
 constexpr Uint32 WIN_COLOUR = 0x00CC00, LOSE_COLOUR = 0xCC0000;
 
@@ -29,13 +30,8 @@ protected:
     }
     void TearDown() override
     {
-        SetState(nullptr, true);
-        transition = false;
-        transitionTimer = 0;
+        test::ResetFrame(); // also drops the button notifications of the games made here
         Menu::musicFromIntro = true;
-        SDL_Event stale; // button notifications of the games made here
-        while (SDL_PollEvent(&stale)) {
-        }
     }
 
     GameOver* StartGameOver(bool win)
@@ -90,9 +86,7 @@ TEST_F(GameOverTest, AnyKeyOrButtonGoesToTheMenuWhoseMusicRestarts)
 TEST_F(GameOverTest, TimeAndOtherEventsKeepTheEndScreen)
 {
     GameOver* over = StartGameOver(false);
-    SDL_Event keyUp = KeyDown(SDLK_SPACE);
-    keyUp.type = keyUp.key.type = SDL_KEYUP;
-    SDL_Event ignored[] = {keyUp, ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), Event(SDL_MOUSEMOTION),
+    SDL_Event ignored[] = {KeyEvent(SDL_KEYUP, SDLK_SPACE), ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT), Event(SDL_MOUSEMOTION),
                            Event(SDL_USEREVENT)};
     for (SDL_Event& e : ignored) {
         over->Update(e);

@@ -3,7 +3,8 @@
 #include "frame/Audio.h"
 #include "frame/MainLoop.h"
 #include "screens/Menu.h"
-#include "screens/ScreenEvents.h"
+#include "support/Events.h"
+#include "support/Frame.h"
 #include "support/TestData.h"
 
 #include <SDL_mixer.h>
@@ -11,11 +12,7 @@
 
 namespace {
 
-using namespace screens_test;
-
-uint32_t scriptedNow = 0;
-uint32_t ScriptedTicks() { return scriptedNow; }
-void ScriptedDelay(uint32_t ms) { scriptedNow += ms; }
+using namespace test;
 
 // Every test starts and ends with no current screen and no fade, so one test
 // never inherits another's screen and the sanitizer sees every screen freed.
@@ -26,15 +23,10 @@ protected:
         data.WriteGameAssets();
         data.WriteSound("music_menu.mp3");
         Menu::musicFromIntro = true;
-        scriptedNow = 0;
-        SetFrameClock({ScriptedTicks, ScriptedDelay});
     }
     void TearDown() override
     {
-        SetState(nullptr, true);
-        transition = false;
-        transitionTimer = 0;
-        ResetFrameClock();
+        test::ResetFrame();
         Menu::musicFromIntro = true;
     }
 
@@ -46,6 +38,7 @@ protected:
     bool MenuIsCurrent() const { return dynamic_cast<Menu*>(currentState) != nullptr; }
 
     test::TempDataDir data;
+    test::SimulatedClock clock;
 };
 
 TEST_F(IntroTest, FadeFollowsTheTimerTable)
@@ -72,7 +65,7 @@ TEST_F(IntroTest, FadeFollowsTheTimerTable)
 
 TEST_F(IntroTest, TimeRunningOutGoesToTheMenuWithoutFadeOut)
 {
-    scriptedNow = 7777;
+    test::SimulatedClock::Set(7777);
     Intro* intro = StartIntro();
     intro->Update(5500);
     ASSERT_EQ(currentState, intro);
@@ -117,10 +110,10 @@ TEST_F(IntroTest, OtherKeysAndClicksDoNotSkip)
         KeyDown(SDLK_SPACE),
         KeyDown(SDLK_RETURN),
         KeyDown(SDLK_a),
-        Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 400, 300),
-        Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 400, 300),
-        Mouse(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 400, 300),
-        Mouse(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 400, 300),
+        ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 400, 300),
+        ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 400, 300),
+        ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 400, 300),
+        ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 400, 300),
     };
     for (SDL_Event& e : events) {
         intro->Update(e);

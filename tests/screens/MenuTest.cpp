@@ -3,7 +3,8 @@
 #include "frame/Audio.h"
 #include "frame/MainLoop.h"
 #include "screens/GameIntro.h"
-#include "screens/ScreenEvents.h"
+#include "support/Events.h"
+#include "support/Frame.h"
 #include "support/TestData.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ constexpr int EXIT_W = 77, EXIT_H = 33;
 
 SDL_Event Click(Uint16 x, Uint16 y, Uint8 button = SDL_BUTTON_LEFT, Uint8 type = SDL_MOUSEBUTTONDOWN)
 {
-    return screens_test::Mouse(type, button, x, y);
+    return test::ButtonEvent(type, button, x, y);
 }
 
 // Starts and ends with no current screen and no fade, so the sanitizer sees
@@ -33,9 +34,7 @@ protected:
     }
     void TearDown() override
     {
-        SetState(nullptr, true);
-        transition = false;
-        transitionTimer = 0;
+        test::ResetFrame();
         Menu::musicFromIntro = true;
     }
 

@@ -2,7 +2,6 @@
 
 #include "frame/Audio.h"
 #include "frame/MainLoop.h"
-#include "play/Game.h"
 #include "sprites/SpriteInfo.h"
 
 #include <cstdio>
@@ -58,6 +57,22 @@ TempDataDir::~TempDataDir()
     if (chdir(previous.c_str()) != 0)
         fprintf(stderr, "could not return to %s\n", previous.c_str());
     RemoveTree(root);
+}
+
+InSourceTree::InSourceTree()
+{
+    char cwd[4096];
+    Check(getcwd(cwd, sizeof cwd) != nullptr, "getcwd");
+    previous = cwd;
+    Check(chdir(TARVELIN_SOURCE_DIR) == 0, std::string("cannot enter ") + TARVELIN_SOURCE_DIR);
+}
+
+InSourceTree::~InSourceTree()
+{
+    SpriteInfo::Clear();
+    ReleaseAudio();
+    if (chdir(previous.c_str()) != 0)
+        fprintf(stderr, "could not return to %s\n", previous.c_str());
 }
 
 void TempDataDir::WriteFile(const std::string& name, const std::string& content) const
@@ -133,37 +148,31 @@ std::string SilentWav(uint32_t samples)
     return wav;
 }
 
-std::string LevelText(const std::vector<std::string>& rows)
+std::string LevelText(int w, int h, const std::vector<Cell>& items)
 {
-    std::ostringstream text;
-    std::istringstream first(rows.at(0));
-    size_t width = 0;
-    for (std::string item; first >> item;)
-        ++width;
-    text << width << " " << rows.size() << "\n";
-    for (const std::string& row : rows) {
-        std::istringstream items(row);
-        for (std::string item; items >> item;)
-            text << (item == "." || item == "|" ? "0" : item) << " ";
-        text << "\n";
-    }
-    return text.str();
+    std::vector<std::string> cells(static_cast<size_t>(w) * static_cast<size_t>(h), "0");
+    for (const Cell& c : items)
+        cells.at(static_cast<size_t>(c.x + c.y * w)) = c.item;
+    std::string text = std::to_string(w) + " " + std::to_string(h) + "\n";
+    for (size_t i = 0; i < cells.size(); ++i)
+        text += cells[i] + ((i + 1) % static_cast<size_t>(w) == 0 ? "\n" : " ");
+    return text;
 }
 
-std::unique_ptr<Game> StartQuietGame()
+std::string LevelText(const std::vector<std::string>& rows)
 {
-    StdoutCapture quiet;
-    quiet.Start();
-    std::unique_ptr<Game> made;
-    try {
-        made = std::make_unique<Game>("level1");
-    } catch (...) {
-        quiet.Stop();
-        throw;
+    std::vector<Cell> items;
+    int width = 0;
+    for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
+        std::istringstream row(rows[static_cast<size_t>(y)]);
+        int x = 0;
+        for (std::string item; row >> item; ++x)
+            if (item != "." && item != "|")
+                items.push_back({x, y, item});
+        if (y == 0)
+            width = x;
     }
-    quiet.Stop();
-    game = made.get();
-    return made;
+    return LevelText(width, static_cast<int>(rows.size()), items);
 }
 
 void TempDataDir::WriteGameAssets(const std::string& level1) const

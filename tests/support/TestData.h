@@ -7,11 +7,8 @@
 
 #include <SDL.h>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
-
-class Game;
 
 namespace test {
 
@@ -47,16 +44,34 @@ private:
     std::string previous;
 };
 
+// Makes the source tree, with the shipped data/, the working directory while
+// it lives, and empties the sprite and sound caches when it goes away.
+class InSourceTree {
+public:
+    InSourceTree();
+    ~InSourceTree();
+    InSourceTree(const InSourceTree&) = delete;
+    InSourceTree& operator=(const InSourceTree&) = delete;
+
+private:
+    std::string previous;
+};
+
 // A silent 16-bit mono WAV of the given number of 22050 Hz samples.
 std::string SilentWav(uint32_t samples);
 
+// A cell of a level file: an object code or a terrain number.
+struct Cell {
+    int x, y;
+    std::string item;
+};
+
+// A level file of w x h cells of open ground ("0") with the given items in
+// their cells.
+std::string LevelText(int w, int h, const std::vector<Cell>& items = {});
 // Rows of items as a level file, the width taken from the first row: "." is
 // open ground, and so is "|", which marks the lower tile of a power station.
 std::string LevelText(const std::vector<std::string>& rows);
-
-// Builds a Game on what data/ holds now, keeping the loader's lines off the
-// output, and makes it the global game through which map objects reach it.
-std::unique_ptr<Game> StartQuietGame();
 
 // Captures what the program prints on standard output between Start and Stop.
 class StdoutCapture {

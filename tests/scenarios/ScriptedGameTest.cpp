@@ -1,36 +1,31 @@
 // Whole games played headless in simulated time: the script pushes mouse and
-// key events onto SDL's queue, the queue is polled and handed to the current
-// screen as the main loop does, and each frame advances 16 ms.
+// key events onto SDL's queue, the main loop's own pass hands them to the
+// current screen, and each frame advances 16 ms.
 #include "play/Game.h"
 
 #include "level/Level.h"
 #include "objects/Building.h"
 #include "objects/Character.h"
 #include "objects/MCU.h"
-#include "play/PlayHarness.h"
+#include "scenarios/PlayHarness.h"
 #include "screens/GameOver.h"
 #include "sprites/SpriteInfo.h"
+#include "support/GameFixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-using play::Frame;
-using play::PumpEvents;
+using scenario::FRAME_MS;
+using scenario::TileOf;
 
-constexpr unsigned FRAME_MS = 16;
-
-class ScriptedGameTest : public play::PlayFixture {
+class ScriptedGameTest : public test::PlayFixture {
 protected:
     // The game while it is the current screen; null once it has been replaced.
     Game* Current() const { return dynamic_cast<Game*>(currentState); }
     Level* GetLevel() const { return Current()->GetLevel(); }
     Object* At(Coordinates t) const { return GetLevel()->GetObject(t); }
-    static Coordinates TileOf(const Object* o)
-    {
-        return {o->position.x / TILE_SIZE, o->position.y / TILE_SIZE};
-    }
 
     // Frames until the condition holds; false if it did not within the limit.
     bool RunUntil(const std::function<bool()>& done, int maxFrames)
@@ -51,17 +46,17 @@ protected:
     }
     void ClickTile(Coordinates t, Uint8 button = SDL_BUTTON_LEFT)
     {
-        play::PushClickTile(t, Current()->camera, button);
+        test::PushClickTile(t, Current()->camera, button);
         Frames(1);
     }
     void ClickButton(Button Game::*b)
     {
-        play::PushClickOn(Current()->*b);
+        test::PushClickOn(Current()->*b);
         Frames(1);
     }
     void Key(SDLKey key)
     {
-        play::PushKey(key);
+        test::PushKey(key);
         Frames(1);
     }
     // A placement: the click is polled and handled, the cost checked at once
@@ -73,14 +68,14 @@ protected:
             ClickButton(mode);
         ASSERT_TRUE((g->*mode).active);
         const uint32_t before = g->copper;
-        play::PushClickTile(t, g->camera);
+        test::PushClickTile(t, g->camera);
         PumpEvents();
         EXPECT_EQ(g->copper, before - cost);
         Object* o = At(t);
         ASSERT_NE(o, nullptr);
         ASSERT_EQ(o->type, Object::BUILDING);
         EXPECT_EQ(static_cast<Building::Building*>(o)->buildingType, type);
-        g->Update(FRAME_MS);
+        Frame(FRAME_MS); // the rest of the pass: its frame
         ++frames;
     }
     std::vector<Character::Character*> LivingUnits(Character::Character::Type kind) const
@@ -100,7 +95,7 @@ protected:
 };
 
 //   (2,2) electron, (2,5) mine, (8,8) MCU; two oxygens in the far corner.
-const std::string CAMPAIGN = play::LevelText(
+const std::string CAMPAIGN = test::LevelText(
     20, 19, {{2, 2, "e"}, {2, 5, "mi"}, {8, 8, "mc"}, {17, 15, "o"}, {17, 17, "o"}});
 
 TEST_F(ScriptedGameTest, GatherBuildAPoweredAndGroundedMcuMakeAnElectronAndWin)
@@ -208,7 +203,7 @@ TEST_F(ScriptedGameTest, GatherBuildAPoweredAndGroundedMcuMakeAnElectronAndWin)
 
 //   (2,2) electron and (17,17) oxygen keep the game going; (12,4) a lone track.
 const std::string WORKSHOP =
-    play::LevelText(20, 19, {{2, 2, "e"}, {17, 17, "o"}, {12, 4, "t"}});
+    test::LevelText(20, 19, {{2, 2, "e"}, {17, 17, "o"}, {12, 4, "t"}});
 
 TEST_F(ScriptedGameTest, AShortCircuitBurnsTheTracksAndDamagesGroundAndPowerOnce)
 {
