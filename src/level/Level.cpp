@@ -20,6 +20,7 @@ Level::~Level()
 void Level::AddObject(Object* object)
 {
     objects.push_back(object);
+    connectionsChanged = true;
     if (ownedSet.insert(object).second)
         owned.emplace_back(object);
     int32_t columns = static_cast<int32_t>(object->size.w / TILE_SIZE);
@@ -45,6 +46,7 @@ void Level::AddObject(Object* object)
 
 void Level::RemoveObject(Object* object)
 {
+    connectionsChanged = true;
     object->SetLife(-1, false);
     objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
 }
@@ -60,6 +62,8 @@ void Level::SetObject(Coordinates c, Object* object)
         return;
     size_t index = Index(c);
     Object* other = objectGrid[index];
+    if ((other && other->type == Object::BUILDING) || (object && object->type == Object::BUILDING))
+        connectionsChanged = true;
     if (other && other->life <= 0) {
         if (other == object) {
             terrainUsed[index] = object->life > 0;
@@ -107,17 +111,37 @@ void Level::Update(unsigned int elapsed)
                                         [](const Sprite& s) { return s.IsFinished(); }),
                          oneShotSprites.end());
 
+    // The connections depend only on the buildings, their life and their
+    // cells, and on the order of the tracks in the list; while none of that
+    // changed, the pass would find the flags as they are. Of the reactions,
+    // then, only the damage a powered ground or a grounded power station
+    // takes has an effect; a track's link picture is already its neighbours'.
+    // A building that changes during the reactions makes every later one run.
     if (changed) {
-        UpdateConnections();
-        for (size_t i = 0; i < objects.size(); ++i)
-            objects[i]->UpdateOnLevelChange();
+        const bool recompute = connectionsChanged;
+        if (recompute) {
+            connectionsChanged = false;
+            UpdateConnections();
+        }
+        for (size_t i = 0; i < objects.size(); ++i) {
+            Object* o = objects[i];
+            if (recompute || connectionsChanged || TakesConnectionDamage(o))
+                o->UpdateOnLevelChange();
+        }
         changed = false;
     }
 
     oxygenCount = 0;
     electronCount = 0;
     objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                 [](const Object* o) { return o->life < 0; }),
+                                 [this](const Object* o) {
+                                     if (o->life >= 0)
+                                         return false;
+                                     // A track leaving the list no longer starts a search.
+                                     if (o->type == Object::BUILDING)
+                                         connectionsChanged = true;
+                                     return true;
+                                 }),
                   objects.end());
     for (const Object* o : objects) {
         if (o->life == 0 || o->type != Object::CHARACTER)
@@ -131,6 +155,15 @@ void Level::Update(unsigned int elapsed)
 }
 
 void Level::Update(SDL_Event&) {}
+
+bool Level::TakesConnectionDamage(const Object* o)
+{
+    if (o->type != Object::BUILDING)
+        return false;
+    auto* b = static_cast<const Building::Building*>(o);
+    return (b->buildingType == Building::Building::GROUND && b->powered) ||
+           (b->buildingType == Building::Building::POWER && b->grounded);
+}
 
 namespace {
 

@@ -40,6 +40,11 @@ public:
     void DrawObjects(SDL_Surface* target, Position camera);
     void Draw(SDL_Surface* target, Position camera);
     void UpdateConnections();
+    // Something that can alter the connections happened: a building placed,
+    // removed, dying or revived, or a cell holding a building written. The
+    // next update that finds the level changed recomputes them; units walking
+    // over open ground do not call this.
+    void ConnectionsChanged() { connectionsChanged = true; }
 
     PathSearch& GetPathSearch() { return pathSearch; }
     size_t Index(Coordinates c) const { return static_cast<size_t>(c.x) + static_cast<size_t>(c.y) * width; }
@@ -60,12 +65,14 @@ public:
 
 private:
     void Load(const std::string& name);
+    static bool TakesConnectionDamage(const Object* o);
     bool IsVisible(Position where, uint32_t w, uint32_t h, SDL_Surface* target,
                    Position camera) const;
 
     std::vector<std::unique_ptr<Object>> owned;
     std::unordered_set<Object*> ownedSet;
     PathSearch pathSearch;
+    bool connectionsChanged = true;
     // Connection pass scratch, reused: a cell was visited in this pass when
     // its stamp equals connectionPass.
     std::vector<uint32_t> visitStamp;

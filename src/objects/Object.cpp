@@ -38,9 +38,14 @@ void Object::Draw(SDL_Surface* target, Position camera)
 
 void Object::SetLife(int value, bool keepSprite)
 {
+    const bool revived = life <= 0 && value > 0;
     life = value;
-    if (life > 0)
+    if (life > 0) {
+        Level* level = CurrentLevel();
+        if (revived && type == BUILDING && level)
+            level->ConnectionsChanged();
         return;
+    }
     Level* level = CurrentLevel();
     if (level && size.w > 0 && size.h > 0) {
         // Every tile under the object's pixels: a unit that dies between two

@@ -1,11 +1,17 @@
-// Two games on the same random level, one planning with the game's search and
-// one with the reference, given the same orders at the same frames: every
-// unit must stand, walk, aim and live the same in every frame.
+// Two games on the same random level, one as the game plays (its search, its
+// connection pass only after changes that can alter it) and one with the
+// reference search and the connection pass after every change, given the
+// same orders and buildings at the same frames: every unit must stand, walk,
+// aim and live the same, and every building carry the same flags and picture,
+// in every frame.
 #include "level/Level.h"
 
 #include "frame/MainLoop.h"
 #include "objects/Building.h"
 #include "objects/Character.h"
+#include "objects/Ground.h"
+#include "objects/Power.h"
+#include "objects/Track.h"
 #include "play/Game.h"
 #include "reference/ReferenceSearch.h"
 #include "support/TestData.h"
@@ -43,6 +49,7 @@ constexpr int WIDTH = 40, HEIGHT = 30, CLUSTERS = 26;
 constexpr int ELECTRONS = 20, OXYGENS = 14;
 constexpr int ORDER_PERCENT = 4; // chance of an order in a frame
 constexpr int NEAR = 6;          // attack and gather targets within so many tiles
+constexpr int BUILD_PERCENT = 5; // chance of a new building in a frame
 
 // A WIDTH x HEIGHT level: blocked clusters, a few buildings, electrons and oxygens.
 std::string RandomLevel(std::mt19937& rng)
@@ -122,11 +129,20 @@ struct Side {
         auto it = number.find(o);
         return it == number.end() ? -2 : it->second;
     }
+    void Add(Object* o)
+    {
+        game = play.get();
+        number[o] = int(all.size());
+        all.push_back(o);
+        play->GetLevel()->AddObject(o);
+        game = nullptr;
+    }
     void Frame(unsigned elapsed)
     {
         game = play.get();
         if (useReference) {
             test::UseReferenceSearch reference;
+            play->GetLevel()->ConnectionsChanged(); // the pass whenever anything changed
             play->GetLevel()->Update(elapsed);
         } else {
             play->GetLevel()->Update(elapsed);
@@ -156,11 +172,15 @@ std::string Snapshot(const Side& side)
                 out << " " << c.x << "," << c.y;
         } else {
             auto* b = static_cast<const Building::Building*>(o);
-            out << (b->grounded ? " grounded" : "") << (b->powered ? " powered" : "");
+            out << (b->grounded ? " grounded" : "") << (b->powered ? " powered" : "") << " frame "
+                << b->sprite.GetFrame() << " " << b->sprite.info;
         }
         out << "\n";
     }
-    out << "grid";
+    out << "sparks";
+    for (const Sprite& s : level.oneShotSprites)
+        out << " " << s.position.x << "," << s.position.y << "/" << s.GetFrame();
+    out << "\ngrid";
     for (size_t c = 0; c < level.objectGrid.size(); ++c)
         out << " " << side.Number(level.objectGrid[c]) << (level.terrainUsed[c] ? "#" : "");
     out << "\n";
@@ -191,15 +211,17 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
     quiet.Stop();
     ASSERT_EQ(fast.all.size(), reference.all.size());
 
-    std::vector<int> electrons, oxygens, mines, everything;
+    std::vector<int> electrons, oxygens, mines, buildings, everything;
     for (size_t i = 0; i < fast.all.size(); ++i) {
         const Object* o = fast.all[i];
         everything.push_back(int(i));
         if (o->type == Object::CHARACTER) {
             auto kind = static_cast<const Character::Character*>(o)->characterType;
             (kind == Character::Character::ELECTRON ? electrons : oxygens).push_back(int(i));
-        } else if (static_cast<const Building::Building*>(o)->buildingType == Building::Building::MINE) {
-            mines.push_back(int(i));
+        } else {
+            buildings.push_back(int(i));
+            if (static_cast<const Building::Building*>(o)->buildingType == Building::Building::MINE)
+                mines.push_back(int(i));
         }
     }
     ASSERT_EQ(electrons.size(), size_t(ELECTRONS));
@@ -211,7 +233,8 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
     };
     auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
 
-    int orders = 0, attacksSeen = 0, gathersSeen = 0;
+    int orders = 0, attacksSeen = 0, gathersSeen = 0, built = 0, shorted = 0;
+    Coordinates circuit{-1, -1};
     for (int frame = 0; frame < FRAMES; ++frame) {
         // The player's orders: a burst at the start, then now and then.
         int count = frame == 0 ? ELECTRONS / 2 : (roll(0, 99) < ORDER_PERCENT ? 1 : 0);
@@ -248,6 +271,57 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
             ++orders;
         }
 
+        // A circuit built in two steps: a grounded track, and a powered track
+        // with a ground beside it (which, powered, takes damage after every
+        // pass); then the track that joins both into a short circuit.
+        if (frame == FRAMES / 10) {
+            Level& level = *fast.play->GetLevel();
+            Coordinates c{-1, -1};
+            for (int y = 1; y + 2 < HEIGHT && c.x < 0; ++y)
+                for (int x = 0; x + 3 < WIDTH && c.x < 0; ++x) {
+                    bool free = true;
+                    for (int j = 0; j < 3; ++j)
+                        for (int i = 0; i < 4; ++i)
+                            free = free && !level.IsTerrainUsed({x + i, y + j});
+                    if (free)
+                        c = Coordinates{x, y};
+                }
+            if (c.x >= 0) {
+                for (Side* side : {&fast, &reference}) {
+                    side->Add(new Building::Ground({c.x, c.y + 1}));
+                    side->Add(new Building::Power({c.x + 2, c.y + 1}));
+                    side->Add(new Building::Track({c.x, c.y}));
+                    side->Add(new Building::Track({c.x + 2, c.y}));
+                    side->Add(new Building::Ground({c.x + 3, c.y}));
+                }
+                circuit = c;
+            }
+        }
+        if (frame == FRAMES / 5 && circuit.x >= 0 && !fast.play->GetLevel()->IsTerrainUsed({circuit.x + 1, circuit.y}))
+            for (Side* side : {&fast, &reference})
+                side->Add(new Building::Track({circuit.x + 1, circuit.y}));
+
+        // Now and then the player builds beside a building, so that networks
+        // grow, join, short-circuit and burn out during the run.
+        if (roll(0, 99) < BUILD_PERCENT) {
+            const Object* near = fast.all[size_t(pick(buildings))];
+            Coordinates at{near->position.x / TILE_SIZE, near->position.y / TILE_SIZE - 1};
+            if (roll(0, 1))
+                at = Coordinates{at.x + roll(-1, 2), at.y + roll(0, 3)};
+            int kind = roll(0, 9);
+            Level& level = *fast.play->GetLevel();
+            bool free = !level.IsTerrainUsed(at) && (kind != 9 || !level.IsTerrainUsed({at.x, at.y + 1}));
+            if (free) {
+                for (Side* side : {&fast, &reference}) {
+                    Building::Building* b = kind < 7 ? static_cast<Building::Building*>(new Building::Track(at))
+                                            : kind == 8 ? static_cast<Building::Building*>(new Building::Ground(at))
+                                                        : new Building::Power(at);
+                    side->Add(b);
+                }
+                ++built;
+            }
+        }
+
         fast.Frame(16);
         reference.Frame(16);
 
@@ -259,6 +333,11 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
         }
         for (int i : oxygens)
             attacksSeen += fast.Unit(i)->attackTarget != nullptr;
+        for (const Object* o : fast.play->GetLevel()->objects)
+            if (o->type == Object::BUILDING && o->life > 0) {
+                auto* b = static_cast<const Building::Building*>(o);
+                shorted += b->grounded && b->powered;
+            }
     }
 
     // The scenario must have done something worth comparing.
@@ -271,7 +350,11 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
     EXPECT_GT(attacksSeen, FRAMES / 2);
     EXPECT_GT(gathersSeen, FRAMES / 20);
     EXPECT_GT(deadElectrons + deadOxygens, 0);
+    EXPECT_GE(built, FRAMES / 100);
+    EXPECT_GT(shorted, 0);
     RecordProperty("frames", FRAMES);
     RecordProperty("deadElectrons", deadElectrons);
     RecordProperty("deadOxygens", deadOxygens);
+    RecordProperty("built", built);
+    RecordProperty("shortedFrames", shorted);
 }

@@ -1,0 +1,180 @@
+// The connection pass as the game runs it (only after changes that can alter
+// it) against the pass after every change, on random small boards crowded
+// with buildings that are placed, damaged, killed, built over and removed
+// while units walk: flags, pictures, life and sparks must agree every frame.
+#include "level/Level.h"
+
+#include "frame/MainLoop.h"
+#include "objects/Building.h"
+#include "objects/Electron.h"
+#include "objects/Ground.h"
+#include "objects/MCU.h"
+#include "objects/Mine.h"
+#include "objects/Power.h"
+#include "objects/Track.h"
+#include "play/Game.h"
+#include "support/TestData.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int SIZE = 12;
+
+struct Board {
+    std::unique_ptr<Game> play;
+    std::vector<Object*> all; // in the order both boards made them
+    bool everyTime;
+
+    explicit Board(bool every) : play(std::make_unique<Game>()), everyTime(every) {}
+    Level& GetLevel() { return *play->GetLevel(); }
+    void Add(Object* o)
+    {
+        game = play.get();
+        all.push_back(o);
+        GetLevel().AddObject(o);
+    }
+    void Frame()
+    {
+        game = play.get();
+        if (everyTime)
+            GetLevel().ConnectionsChanged();
+        GetLevel().Update(16);
+    }
+};
+
+std::string Snapshot(Board& board)
+{
+    std::ostringstream out;
+    for (size_t i = 0; i < board.all.size(); ++i) {
+        const Object* o = board.all[i];
+        out << i << " life " << o->life << " at " << o->position.x << "," << o->position.y;
+        if (o->type == Object::BUILDING) {
+            auto* b = static_cast<const Building::Building*>(o);
+            out << (b->grounded ? " g" : "") << (b->powered ? " p" : "") << " frame " << b->sprite.GetFrame()
+                << " " << b->sprite.info;
+        }
+        out << "\n";
+    }
+    out << "listed " << board.GetLevel().objects.size() << " sparks " << board.GetLevel().oneShotSprites.size();
+    return out.str();
+}
+
+} // namespace
+
+TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesThePassAfterEveryChange)
+{
+    test::TempDataDir dir;
+    std::ostringstream text;
+    text << SIZE << " " << SIZE << "\n";
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x)
+            text << "0 ";
+        text << "\n";
+    }
+    dir.WriteGameAssets(text.str());
+    std::mt19937 rng(515u);
+    auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+
+    int frames = 0, linked = 0, damaged = 0, removals = 0, builtOver = 0;
+    for (int run = 0; run < 60; ++run) {
+        test::StdoutCapture quiet;
+        quiet.Start();
+        Board lazy(false), every(true);
+        quiet.Stop();
+        auto both = [&](auto make) {
+            lazy.Add(make());
+            every.Add(make());
+        };
+        // A ground beside a powered track and a power station beside a
+        // grounded one: both take damage after every pass until they die.
+        both([] { return new Building::Power({0, 1}); });
+        both([] { return new Building::Track({0, 0}); });
+        both([] { return new Building::Ground({1, 0}); });
+        both([] { return new Building::Ground({4, 1}); });
+        both([] { return new Building::Track({4, 0}); });
+        both([] { return new Building::Power({5, 0}); });
+        for (int i = 0; i < 3; ++i)
+            both([&, at = Coordinates{roll(0, SIZE - 1), roll(0, SIZE - 1)}] { return new Character::Electron(at); });
+        for (int frame = 0; frame < 150; ++frame, ++frames) {
+            int op = roll(0, 19);
+            Coordinates at{roll(0, SIZE - 1), roll(0, SIZE - 2)};
+            size_t pick = size_t(roll(0, int(lazy.all.size()) - 1));
+            Object* a = lazy.all[pick];
+            Object* b = every.all[pick];
+            if (roll(0, 1)) // on top of something, where links are made
+                at = Coordinates{a->position.x / TILE_SIZE + roll(0, 1), a->position.y / TILE_SIZE - 1};
+            game = lazy.play.get();
+            bool occupied = lazy.GetLevel().IsTerrainUsed(at) || lazy.GetLevel().IsTerrainUsed({at.x, at.y + 1}) ||
+                            lazy.GetLevel().IsTerrainUsed({at.x + 1, at.y});
+            if (op < 8 && !occupied) {
+                // Over open ground or over remains, which then leave the list.
+                builtOver += lazy.GetLevel().GetObject(at) != nullptr;
+                int kind = roll(0, 9);
+                both([&]() -> Object* {
+                    if (kind < 5)
+                        return new Building::Track(at);
+                    if (kind == 5)
+                        return new Building::Ground(at);
+                    if (kind == 6)
+                        return new Building::Power(at);
+                    if (kind == 7)
+                        return new Building::Mine(at);
+                    if (kind == 8)
+                        return new Building::MCU(at);
+                    return new Character::Electron(at);
+                });
+            } else if (op < 11) {
+                int damage = roll(0, 1) ? 1 : 10;
+                for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&every, b}}) {
+                    game = board->play.get();
+                    o->DealDamage(damage);
+                }
+            } else if (op < 12 && a->life >= 0) {
+                for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&every, b}}) {
+                    game = board->play.get();
+                    board->GetLevel().RemoveObject(o);
+                }
+                ++removals;
+            } else if (op < 16 && a->type == Object::CHARACTER) {
+                Coordinates to{roll(0, SIZE - 1), roll(0, SIZE - 1)};
+                for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&every, b}}) {
+                    game = board->play.get();
+                    static_cast<Character::Character*>(o)->GoTo(to, false);
+                }
+            }
+            // Several frames per change, so that passes also fall between changes.
+            for (int k = roll(1, 3); k > 0; --k) {
+                lazy.Frame();
+                every.Frame();
+            }
+            game = nullptr;
+            std::string x = Snapshot(lazy), y = Snapshot(every);
+            ASSERT_EQ(x, y) << "run " << run << " frame " << frame;
+            for (const Object* o : lazy.all) {
+                if (o->type != Object::BUILDING || o->life <= 0)
+                    continue;
+                auto* c = static_cast<const Building::Building*>(o);
+                linked += c->grounded || c->powered;
+                // A powered ground or a grounded power station takes damage after every pass.
+                damaged += (c->buildingType == Building::Building::GROUND && c->powered) ||
+                           (c->buildingType == Building::Building::POWER && c->grounded);
+            }
+        }
+        game = nullptr;
+    }
+    EXPECT_GT(linked, 300);
+    EXPECT_GT(damaged, 50);
+    EXPECT_GT(removals, 100);
+    EXPECT_GT(builtOver, 100);
+    RecordProperty("frames", frames);
+    RecordProperty("linked", linked);
+    RecordProperty("damaged", damaged);
+    RecordProperty("removals", removals);
+    RecordProperty("builtOver", builtOver);
+}
