@@ -12,6 +12,10 @@ namespace fuzz {
 
 void Start()
 {
+    // The readers' diagnostic lines would fill the log; libFuzzer reports on
+    // standard error.
+    if (!freopen("/dev/null", "w", stdout))
+        abort();
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || !(screen = SDL_SetVideoMode(800, 600, 32, 0))) {

@@ -30,10 +30,11 @@ status=0
 for name in level spr; do
   mkdir -p "$scratch/$name"
   echo "--- ${name}_fuzz for $seconds s"
-  # Paths are absolute: the targets work in a scratch directory of their own.
+  # Paths are absolute: the targets work in a scratch directory of their own,
+  # made under TMPDIR, so it goes with ours.
   # A level announcing more cells than its file holds must fail at once, so
   # the memory limit is part of the check.
-  if ! ./build-fuzz/fuzz/${name}_fuzz -max_total_time="$seconds" -max_len=4096 \
+  if ! TMPDIR="$scratch" ./build-fuzz/fuzz/${name}_fuzz -max_total_time="$seconds" -max_len=4096 \
       -rss_limit_mb=1024 -malloc_limit_mb=128 -timeout=10 -print_final_stats=1 \
       -dict="$root/fuzz/$name.dict" -artifact_prefix="$scratch/$name-" \
       "$scratch/$name" "$root/fuzz/corpus/$name" >"$scratch/$name.log" 2>&1; then
