@@ -7,8 +7,21 @@
 #include <SDL_image.h>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace fuzz {
+
+namespace {
+
+// Kept for the whole run: libFuzzer ends the process with exit(), and the
+// directory goes with the destructor then.
+test::TempDataDir& dir()
+{
+    static test::TempDataDir scratch;
+    return scratch;
+}
+
+} // namespace
 
 void Start()
 {
@@ -23,15 +36,17 @@ void Start()
         abort();
     }
     IMG_Init(IMG_INIT_PNG);
-    // Kept for the whole run: libFuzzer ends the process with exit(), and the
-    // directory goes with the destructor then.
-    static test::TempDataDir dir;
-    dir.WriteGameAssets();
+    dir().WriteGameAssets();
 }
+
+void WriteImage(const std::string& name, int w, int h) { dir().WriteImage(name, w, h, 0x3070B0); }
 
 void WriteInput(const std::string& name, const uint8_t* data, size_t size)
 {
     const std::string path = "data/" + name;
+    // A fresh file each time: rewriting one in place makes the file system
+    // flush it to disk at every close, which costs most of the run.
+    unlink(path.c_str());
     FILE* out = fopen(path.c_str(), "wb");
     if (!out || (size > 0 && fwrite(data, 1, size, out) != size) || fclose(out) != 0) {
         perror(path.c_str());

@@ -13,5 +13,8 @@ namespace fuzz {
 void Start();
 // Writes data/<name> with the fuzzer's bytes.
 void WriteInput(const std::string& name, const uint8_t* data, size_t size);
+// Writes data/<name>: a w x h picture (BMP content, which SDL_image reads
+// whatever the file is called).
+void WriteImage(const std::string& name, int w, int h);
 
 } // namespace fuzz
