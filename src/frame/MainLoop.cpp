@@ -1,7 +1,6 @@
 #include "frame/MainLoop.h"
 
 #include "frame/State.h"
-#include "play/Game.h"
 
 #include <cstdio>
 
@@ -56,7 +55,7 @@ void SetState(State* state, bool skipFadeOut)
     if (currentState) {
         State* old = currentState;
         currentState = nullptr;
-        if (game == old)
+        if (game && old->AsGame() == game)
             game = nullptr; // nothing may reach a destroyed game
         delete old;
         if (!skipFadeOut) {
@@ -66,7 +65,7 @@ void SetState(State* state, bool skipFadeOut)
         }
         transitionTimer = FrameTicks();
     }
-    if (Game* asGame = dynamic_cast<Game*>(state))
+    if (Game* asGame = state ? state->AsGame() : nullptr)
         game = asGame;
     currentState = state;
 }

@@ -2,6 +2,8 @@
 
 State::~State() = default;
 
+Game* State::AsGame() { return nullptr; }
+
 void State::Update(unsigned int) {}
 
 void State::Update(SDL_Event&) {}

@@ -4,9 +4,13 @@
 
 #include <SDL.h>
 
+class Game;
+
 class State {
 public:
     virtual ~State();
+    // The playing screen says so; the frame keeps `game` pointing at it.
+    virtual Game* AsGame();
     virtual void Update(unsigned int elapsed);
     virtual void Update(SDL_Event& event);
     virtual void Draw(SDL_Surface* target);

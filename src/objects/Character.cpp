@@ -1,11 +1,10 @@
 #include "objects/Character.h"
 
 #include "frame/Audio.h"
-#include "frame/MainLoop.h"
 #include "level/Level.h"
 #include "level/PathSearch.h"
 #include "objects/Building.h"
-#include "play/Game.h"
+#include "objects/RunningGame.h"
 
 namespace Character {
 
@@ -62,11 +61,13 @@ void Character::GoTo(Coordinates tile, bool keepTargets)
         routePlanner->GoTo(*this, tile, keepTargets);
         return;
     }
+    Level* level = RunningGame::GetLevel();
+    if (!level)
+        return;
     if (!keepTargets) {
         attackTarget = nullptr;
         gatherTarget = nullptr;
     }
-    Level* level = game->GetLevel();
     Coordinates start = RestartPath();
     if (level->IsTerrainUsed(tile) && !level->GetObject(tile))
         return;
@@ -79,7 +80,9 @@ void Character::PlanToward(const Object* target)
         routePlanner->PlanToward(*this, *target);
         return;
     }
-    Level* level = game->GetLevel();
+    Level* level = RunningGame::GetLevel();
+    if (!level)
+        return;
     Coordinates top{target->position.x / TILE_SIZE, target->position.y / TILE_SIZE};
     int32_t columns = static_cast<int32_t>(target->size.w / TILE_SIZE);
     int32_t rows = static_cast<int32_t>(target->size.h / TILE_SIZE);
@@ -184,13 +187,15 @@ void Character::UpdateMovement()
         path.pop_front();
         return;
     }
+    Level* level = RunningGame::GetLevel();
+    if (!level)
+        return;
     Position next = position;
     if (next.x != goal.x)
         next.x += next.x < goal.x ? 1 : -1;
     else
         next.y += next.y < goal.y ? 1 : -1;
 
-    Level* level = game->GetLevel();
     Coordinates a{next.x / TILE_SIZE, next.y / TILE_SIZE};
     Coordinates b{(next.x + static_cast<int32_t>(size.w) - 1) / TILE_SIZE,
                   (next.y + static_cast<int32_t>(size.h) - 1) / TILE_SIZE};
@@ -225,9 +230,10 @@ void Character::UpdateGather()
 {
     if (!gatherTarget)
         return;
-    game->AddCopper(gatherAmount);
-    game->GetLevel()->AddOneShotSprite(
-        "spark", Coordinates{gatherTarget->position.x / TILE_SIZE, gatherTarget->position.y / TILE_SIZE});
+    RunningGame::AddCopper(gatherAmount);
+    if (Level* level = RunningGame::GetLevel())
+        level->AddOneShotSprite("spark", Coordinates{gatherTarget->position.x / TILE_SIZE,
+                                                     gatherTarget->position.y / TILE_SIZE});
 }
 
 } // namespace Character

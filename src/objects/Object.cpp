@@ -1,16 +1,9 @@
 #include "objects/Object.h"
 
 #include "frame/Audio.h"
-#include "frame/MainLoop.h"
 #include "level/Level.h"
-#include "play/Game.h"
+#include "objects/RunningGame.h"
 #include "sprites/SpriteInfo.h"
-
-namespace {
-
-Level* CurrentLevel() { return game ? game->GetLevel() : nullptr; }
-
-} // namespace
 
 Object::Object(Type type, Position position, Size size, std::string spriteName, int32_t life)
     : type(type), position(position), size(size), sprite(spriteName, position, 0),
@@ -41,12 +34,12 @@ void Object::SetLife(int value, bool keepSprite)
     const bool revived = life <= 0 && value > 0;
     life = value;
     if (life > 0) {
-        Level* level = CurrentLevel();
+        Level* level = RunningGame::GetLevel();
         if (revived && type == BUILDING && level)
             level->ConnectionsChanged();
         return;
     }
-    Level* level = CurrentLevel();
+    Level* level = RunningGame::GetLevel();
     if (level && size.w > 0 && size.h > 0) {
         // Every tile under the object's pixels: a unit that dies between two
         // tiles holds both, and must not leave an invisible wall on the second.
@@ -77,7 +70,7 @@ void Object::DealDamage(int damage)
         PlaySound(deathSound);
         SetLife(0, false);
     }
-    Level* level = CurrentLevel();
+    Level* level = RunningGame::GetLevel();
     if (!level)
         return;
     Coordinates top{position.x / TILE_SIZE, position.y / TILE_SIZE};

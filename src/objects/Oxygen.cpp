@@ -1,8 +1,7 @@
 #include "objects/Oxygen.h"
 
-#include "frame/MainLoop.h"
 #include "level/Level.h"
-#include "play/Game.h"
+#include "objects/RunningGame.h"
 
 namespace Character {
 
@@ -22,8 +21,8 @@ void Oxygen::Update(unsigned int elapsed)
 {
     if (life <= 0)
         return;
-    if (!attackTarget || attackTarget->type != Object::CHARACTER) {
-        Level* level = game->GetLevel();
+    Level* level = RunningGame::GetLevel();
+    if (level && (!attackTarget || attackTarget->type != Object::CHARACTER)) {
         int32_t ox = position.x / TILE_SIZE, oy = position.y / TILE_SIZE;
         for (int32_t i = 1; i <= searchRadius; ++i) {
             for (int32_t dy = -i; dy <= i - 1; ++dy) {

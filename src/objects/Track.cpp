@@ -1,8 +1,7 @@
 #include "objects/Track.h"
 
-#include "frame/MainLoop.h"
 #include "level/Level.h"
-#include "play/Game.h"
+#include "objects/RunningGame.h"
 
 namespace Building {
 
@@ -20,9 +19,9 @@ void Track::Update(unsigned int)
 
 void Track::UpdateOnLevelChange()
 {
-    if (life <= 0 || !game)
+    Level* level = RunningGame::GetLevel();
+    if (life <= 0 || !level)
         return;
-    Level* level = game->GetLevel();
     Coordinates tile{position.x / TILE_SIZE, position.y / TILE_SIZE};
     auto living = [&](Coordinates c) -> Building* {
         Object* o = level->GetObject(c);

@@ -39,6 +39,7 @@ public:
     void Update(unsigned int elapsed) override;
     void Update(SDL_Event& event) override;
     void Draw(SDL_Surface* target) override;
+    Game* AsGame() override { return this; }
 
     Level* level = nullptr; // owned
     Position camera;
