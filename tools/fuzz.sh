@@ -2,7 +2,8 @@
 # Builds the libFuzzer targets (clang, ASan, UBSan) in build-fuzz/ and runs
 # each on its seed corpus for SECONDS (default 30). New inputs go to a scratch
 # corpus, so fuzz/corpus/ stays the small readable seed set; a crash leaves its
-# input in the scratch directory, whose path is printed.
+# input in the scratch directory, whose path is printed; it replays with
+# ./build-fuzz/fuzz/level_fuzz FILE (or spr_fuzz), FILE an absolute path.
 #   bash tools/fuzz.sh          # a short run of each target, as the test command does
 #   bash tools/fuzz.sh 3600     # an hour each
 set -euo pipefail
