@@ -174,7 +174,7 @@ def find(objects, code, x, y):
 
 def game_scene():
     """The first minutes of level1: both networks laid, the MCU live, a
-    skirmish with the trio at the gap and a burnt-out short circuit."""
+    skirmish with the lone oxygen at the gap and a burnt-out short circuit."""
     w, h, terrain, objects = load_level()
 
     def add(code, x, y, **kw):
@@ -202,7 +202,7 @@ def game_scene():
     find(objects, "e", 9, 14).update(x=10, y=6)
     add("e", 7, 6)
     add("e", 16, 12, life=6)
-    find(objects, "o", 17, 13).update(x=17, y=12)
+    find(objects, "o", 17, 14).update(x=17, y=12)
     add("e", 8, 12)
     track_masks(objects, w, h)
     for o in burnt:  # a burnt-out track keeps the shape it had

@@ -642,4 +642,47 @@ TEST_F(DataSweep, Level1IsCompletePlayableAndUsesOnlyKnownTiles)
     EXPECT_EQ(reached, open) << "some open cells are walled off";
 }
 
+// Left alone, level1 stays quiet: no oxygen starts with anything it would go
+// for in its scan (5 tiles left and up, 4 right and down), and none starts
+// within 5 tiles of a mine.
+TEST_F(DataSweep, Level1StartsWithNoOxygenNearAMineOrInSightOfAnything)
+{
+    std::ifstream in("data/level1");
+    ASSERT_TRUE(in);
+    int w = 0, h = 0;
+    in >> w >> h;
+    ASSERT_GT(w, 0);
+    ASSERT_GT(h, 0);
+    struct Placed {
+        std::string code;
+        int x, y, w, h;
+    };
+    const std::map<std::string, std::pair<int, int>> sizes = {
+        {"t", {1, 1}}, {"p", {1, 2}}, {"g", {1, 1}}, {"mc", {2, 2}}, {"mi", {2, 2}}, {"e", {1, 1}}};
+    std::vector<Placed> things;
+    std::vector<std::pair<int, int>> oxygens;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::string item;
+            ASSERT_TRUE(in >> item);
+            if (item == "o")
+                oxygens.push_back({x, y});
+            else if (sizes.count(item))
+                things.push_back({item, x, y, sizes.at(item).first, sizes.at(item).second});
+        }
+    ASSERT_FALSE(oxygens.empty());
+    for (auto [ox, oy] : oxygens) {
+        SCOPED_TRACE("oxygen at " + std::to_string(ox) + "," + std::to_string(oy));
+        for (const Placed& t : things) {
+            const bool inScan = ox - 5 <= t.x + t.w - 1 && t.x <= ox + 4 && oy - 5 <= t.y + t.h - 1 && t.y <= oy + 4;
+            EXPECT_FALSE(inScan) << "it sees the " << t.code << " at " << t.x << "," << t.y;
+            if (t.code != "mi")
+                continue;
+            const int dx = std::max({t.x - ox, ox - (t.x + t.w - 1), 0});
+            const int dy = std::max({t.y - oy, oy - (t.y + t.h - 1), 0});
+            EXPECT_GT(std::max(dx, dy), 5) << "it is within 5 tiles of the mine at " << t.x << "," << t.y;
+        }
+    }
+}
+
 } // namespace

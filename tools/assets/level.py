@@ -1,14 +1,24 @@
-"""level1: a 40 x 30 board.
+"""level1: a 40 x 30 board that teaches, then builds up to a hard finale.
 
-The player starts with the MCU, one electron and ten copper on the west.
+The player starts on the west with the MCU, one electron and ten copper.
 The MCU sits between decoupling capacitors, so its networks leave from the
-open rows above and below it. A free mine lies north of it; the nearer mine
-to the south is being eaten by an oxygen pair, the first fight. A trio holds
-the gap east and is in sight from the start. Two component walls split the
-board into three fields; the groups get bigger towards the east, and a
-third mine in the middle field pays for clearing it. Every oxygen starts out
-of sight of the MCU and of the northern mine (checked below), and every open
-tile is reachable (checked too)."""
+open rows above and below it. Two component walls split the board into
+three fields; their gaps are the routes east.
+
+- The first fight: one oxygen in the middle gap, in the starting view, that
+  the starting electron beats alone.
+- Two mines in the home field with no oxygen near them: the economy comes
+  up in peace.
+- Six in the south-east corner of the home field: the first group, to meet
+  with a few electrons at once.
+- The middle field: eleven in the north, trios in the south, and a third
+  mine in the middle behind them.
+- Behind the eastern wall: two fives, four at the middle gap, and the last
+  stand of fourteen in the south-east.
+
+Checked below: every open tile is reachable; at the start no oxygen has
+anything it would go for in sight, so a board left alone stays quiet; and
+none starts within five tiles of a mine."""
 
 import os
 from collections import deque
@@ -75,15 +85,16 @@ SOICS = [(22, 27), (33, 3), (11, 9), (17, 17)]
 # Objects: (code, x, y) at their top-left tile.
 OBJECTS = [
     ("mc", 6, 14), ("e", 9, 14),
-    ("mi", 8, 4), ("mi", 9, 23), ("mi", 24, 15),
-    # Eating the southern mine: one electron can take them, barely.
-    ("o", 9, 26), ("o", 11, 26),
-    # Holding the gap east, in the starting view.
-    ("o", 17, 13), ("o", 17, 14), ("o", 17, 15),
-    # Middle field: north, centre, south and south-east.
-    ("o", 20, 3), ("o", 21, 4), ("o", 20, 5),
-    ("o", 23, 9), ("o", 25, 9), ("o", 24, 10), ("o", 24, 8),
-    ("o", 22, 23), ("o", 23, 24), ("o", 22, 25),
+    # Mines: two in the home field, one in the middle field behind its groups.
+    ("mi", 8, 4), ("mi", 4, 21), ("mi", 24, 15),
+    # The first fight: a lone oxygen in the eastern gap, in the starting view.
+    ("o", 17, 14),
+    # Six in the south-east corner of the home field: the first group.
+    ("o", 11, 27), ("o", 13, 26), ("o", 12, 25), ("o", 13, 28), ("o", 11, 25), ("o", 13, 24),
+    # Middle field: eleven in the north, trios south and south-east.
+    ("o", 20, 3), ("o", 21, 4), ("o", 20, 5), ("o", 19, 4), ("o", 21, 2),
+    ("o", 22, 9), ("o", 23, 8), ("o", 25, 8), ("o", 24, 9), ("o", 21, 9), ("o", 26, 8),
+    ("o", 22, 23), ("o", 23, 24), ("o", 21, 24),
     ("o", 27, 26), ("o", 28, 27), ("o", 26, 27),
     # Behind the eastern wall: two fives in the north, four at the middle gap.
     ("o", 33, 6), ("o", 34, 7), ("o", 32, 7), ("o", 33, 8), ("o", 34, 5),
@@ -95,8 +106,13 @@ OBJECTS = [
     ("o", 38, 22), ("o", 34, 23), ("o", 38, 20), ("o", 33, 20), ("o", 37, 19),
 ]
 
-# Oxygens must not start with these in sight: the MCU and the free mine.
-SAFE = [("mc", 6, 14), ("mi", 8, 4)]
+# No oxygen may start within this many tiles of a mine.
+MINE_CLEARANCE = 5
+
+
+def scanned(ox, oy):
+    """The tiles an oxygen on (ox, oy) looks at: 5 left and up, 4 right and down."""
+    return ox - 5, ox + 4, oy - 5, oy + 4
 
 
 def layout():
@@ -153,15 +169,24 @@ def check(cells):
     cut = [p for p in opens if p not in seen]
     if cut:
         raise ValueError("unreachable open tiles: %s" % cut[:10])
-    # An oxygen looks 5 tiles left and up, 4 right and down, and goes for the
-    # first building it sees: none may start with the base in sight.
+    # At the start no oxygen sees anything it would attack: left alone, the
+    # board stays quiet. And no mine has an oxygen close by.
     for code, ox, oy in OBJECTS:
         if code != "o":
             continue
-        for safe, x, y in SAFE:
-            w, h = SIZES[safe]
-            if ox - 5 <= x + w - 1 and x <= ox + 4 and oy - 5 <= y + h - 1 and y <= oy + 4:
-                raise ValueError("the oxygen at %d,%d sees the %s at %d,%d" % (ox, oy, safe, x, y))
+        x0, x1, y0, y1 = scanned(ox, oy)
+        for other, x, y in OBJECTS:
+            if other == "o":
+                continue
+            w, h = SIZES[other]
+            if x0 <= x + w - 1 and x <= x1 and y0 <= y + h - 1 and y <= y1:
+                raise ValueError("the oxygen at %d,%d sees the %s at %d,%d" % (ox, oy, other, x, y))
+            if other == "mi":
+                dx = max(x - ox, ox - (x + w - 1), 0)
+                dy = max(y - oy, oy - (y + h - 1), 0)
+                if max(dx, dy) <= MINE_CLEARANCE:
+                    raise ValueError("the oxygen at %d,%d is %d tiles from the mine at %d,%d"
+                                     % (ox, oy, max(dx, dy), x, y))
 
 
 def text(cells):
