@@ -167,6 +167,15 @@ risen_story() {
 # --- One run per stack: the same screens, reached the same way.
 declare -A story_tops
 for stack in classic compat; do
+  # A player's own class and place win over the game's.
+  launch "$stack" SDL_VIDEO_X11_WMCLASS=players-class SDL_VIDEO_WINDOW_POS=10,20
+  class=$(xprop -id "$window" WM_CLASS)
+  [ "$class" = 'WM_CLASS(STRING) = "players-class", "players-class"' ] ||
+    e2e_fail "$stack: $class, not the class the player set"
+  [ "$geometry" = 800x600+10+20 ] || e2e_fail "$stack: the window is at $geometry, not where the player put it"
+  kill "$game_pid" # SDL turns it into a request to close
+  stop_game
+
   use_level shipped
   launch "$stack"
 
@@ -178,7 +187,7 @@ for stack in classic compat; do
     e2e_fail "$stack: caption $caption"
   centred="800x600+$(((screen_w - 800) / 2))+$(((screen_h - 600) / 2))"
   [ "$geometry" = "$centred" ] || e2e_fail "$stack: the window is at $geometry, expected $centred"
-  ok "$stack: window class $want_class from a binary of another name, caption Tarvelin, centred at $geometry"
+  ok "$stack: window class $want_class from a binary of another name, caption Tarvelin, centred at $geometry; the player's own class and place are kept"
 
   wait_states 1
   still intro
