@@ -161,6 +161,25 @@ for lib in libsdl1.2debian libsdl-image1.2 libsdl-mixer1.2 libsdl-ttf2.0-0; do
   [[ ", $depends," == *", $lib"[\ ,]* ]] || fail "the package does not depend on $lib: $depends"
 done
 ok "package $(basename "$deb") depends on the four media libraries"
+# Where SDL 1.2 is the compatibility library, libsdl1.2debian is a virtual
+# package of libsdl1.2-compat-shim: every versioned dependency on it, the
+# game's and those of the three media libraries, must accept the version the
+# shim provides. apt-cache reads the archive's metadata of both.
+provided=$(apt-cache show libsdl1.2-compat-shim 2>/dev/null |
+  sed -n 's/^Provides:.*libsdl1\.2debian (= \([^)]*\)).*/\1/p' | head -n 1)
+[ -n "$provided" ] || fail "apt-cache shows no libsdl1.2-compat-shim providing libsdl1.2debian (apt-get update?)"
+needs=$( {
+  echo "$depends"
+  for lib in libsdl-image1.2 libsdl-mixer1.2 libsdl-ttf2.0-0; do
+    apt-cache show "$lib" 2>/dev/null | sed -n 's/^Depends: //p' | head -n 1
+  done
+} | tr ',' '\n' | sed -n 's/^ *libsdl1\.2debian *(\([<>=]*\) *\([^)]*\)).*/\1 \2/p')
+[ -n "$needs" ] || fail "no versioned dependency on libsdl1.2debian found to check"
+while read -r op version; do
+  dpkg --compare-versions "$provided" "$op" "$version" ||
+    fail "the shim provides libsdl1.2debian $provided, which does not satisfy ($op $version)"
+done <<<"$needs"
+ok "libsdl1.2-compat-shim provides libsdl1.2debian $provided, enough for $(tr '\n' ' ' <<<"$needs" | sed 's/ $//')"
 unpacked="$tmp/unpacked"
 dpkg -x "$deb" "$unpacked"
 [ -x "$unpacked/usr/games/tarvelin" ] || fail "the package has no launcher in /usr/games"
