@@ -62,8 +62,10 @@ fi
 
 e2e_start_xvfb
 cd "$root"
-# Line-buffered, so the script sees each screen switch as it happens.
-env "${stack_env[@]}" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" stdbuf -oL "$bin" \
+# Line-buffered, so the script sees each screen switch as it happens
+# (stdbuf preloads a library, which a sanitizer build must be told is fine).
+env "${stack_env[@]}" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" \
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" stdbuf -oL "$bin" \
   >"$out/stdout.txt" 2>"$out/stderr.txt" &
 game_pid=$!
 window="$(e2e_wait_window Tarvelin 20)" || e2e_fail "no game window"
