@@ -178,3 +178,35 @@ TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesThePassAfterEve
     RecordProperty("removals", removals);
     RecordProperty("builtOver", builtOver);
 }
+
+// A dead track built over leaves the list one update after it last started a
+// search, from the building now on its tile; the pass without it can differ
+// (a ground passes searches upward only), so its leaving counts as a change.
+TEST(ConnectionsDifferential, ATrackLeavingTheListIsAChange)
+{
+    test::TempDataDir dir;
+    dir.WriteGameAssets(test::LevelText(12, 12));
+    test::StdoutCapture quiet;
+    quiet.Start();
+    Board lazy(false), every(true);
+    quiet.Stop();
+    for (Board* board : {&lazy, &every}) {
+        auto* old = new Building::Track({5, 5});
+        board->Add(old);
+        old->SetLife(0, false);
+        board->Add(new Building::Track({4, 5}));
+        board->Add(new Building::Track({5, 4}));
+        board->Add(new Building::Ground({5, 5})); // over the remains, which leave at the next update
+        auto* walker = new Character::Electron({0, 11});
+        board->Add(walker);
+        walker->GoTo({11, 11}, false); // a change in every frame, none of them to a building
+    }
+    for (int frame = 0; frame < 5; ++frame) {
+        lazy.Frame();
+        every.Frame();
+        game = nullptr;
+        ASSERT_EQ(Snapshot(lazy), Snapshot(every)) << "frame " << frame;
+    }
+    // The track beside the ground is grounded once the old track's search is gone.
+    EXPECT_TRUE(static_cast<Building::Building*>(lazy.all[1])->grounded);
+}

@@ -1,0 +1,467 @@
+// The route search and the connection pass on 1024 x 1024 boards. A board of
+// 32 x 32 rooms joined by random doors, crossed by two long sealed corridors,
+// crowded with units and buildings: sampled plans against the reference
+// search (starts in regions small enough for the reference to flood), and a
+// whole game played as the game plays it against the same game with the
+// connection pass after every change.
+#include "level/Level.h"
+
+#include "frame/MainLoop.h"
+#include "objects/Building.h"
+#include "objects/Electron.h"
+#include "objects/Ground.h"
+#include "objects/MCU.h"
+#include "objects/Mine.h"
+#include "objects/Oxygen.h"
+#include "objects/Power.h"
+#include "objects/Track.h"
+#include "play/Game.h"
+#include "reference/ReferenceSearch.h"
+#include "support/GameFixture.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <gtest/gtest.h>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+constexpr int SIZE = 1024, ROOM = 32;
+constexpr int STRIP = 514, STRIP_WIDTH = 5; // the corridors: rows and columns 514 to 518
+
+// Rooms with doors (each wall between two rooms has one with the given
+// chance), small clusters inside the rooms, and the two corridors, sealed
+// from the rooms, that cross the whole board.
+std::vector<uint8_t> RoomsBoard(std::mt19937& rng, double doorChance)
+{
+    auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    std::vector<uint8_t> blocked(size_t(SIZE) * SIZE, 0);
+    auto at = [&](int x, int y) -> uint8_t& { return blocked[size_t(x) + size_t(y) * SIZE]; };
+    for (int y = 0; y < SIZE; ++y)
+        for (int x = 0; x < SIZE; ++x)
+            at(x, y) = x % ROOM == 0 || y % ROOM == 0;
+    for (int ry = 0; ry < SIZE / ROOM; ++ry) {
+        for (int rx = 0; rx < SIZE / ROOM; ++rx) {
+            int x0 = rx * ROOM, y0 = ry * ROOM;
+            if (rx > 0 && std::bernoulli_distribution(doorChance)(rng))
+                at(x0, y0 + roll(1, ROOM - 1)) = 0;
+            if (ry > 0 && std::bernoulli_distribution(doorChance)(rng))
+                at(x0 + roll(1, ROOM - 1), y0) = 0;
+            for (int cluster = roll(0, 4); cluster > 0; --cluster) {
+                int x = x0 + roll(1, ROOM - 1), y = y0 + roll(1, ROOM - 1);
+                for (int step = roll(3, 15); step > 0; --step) {
+                    at(x, y) = 1;
+                    x = std::clamp(x + roll(-1, 1), x0 + 1, x0 + ROOM - 1);
+                    y = std::clamp(y + roll(-1, 1), y0 + 1, y0 + ROOM - 1);
+                }
+            }
+        }
+    }
+    for (int i = 0; i < SIZE; ++i) {
+        at(i, STRIP - 1) = at(i, STRIP + STRIP_WIDTH) = 1;
+        at(STRIP - 1, i) = at(STRIP + STRIP_WIDTH, i) = 1;
+    }
+    for (int i = 0; i < SIZE; ++i)
+        for (int k = 0; k < STRIP_WIDTH; ++k)
+            at(i, STRIP + k) = at(STRIP + k, i) = 0;
+    return blocked;
+}
+
+std::string Text(const std::vector<uint8_t>& blocked)
+{
+    std::string text = std::to_string(SIZE) + " " + std::to_string(SIZE) + "\n";
+    text.reserve(blocked.size() * 2 + SIZE + 16);
+    for (int y = 0; y < SIZE; ++y) {
+        for (int x = 0; x < SIZE; ++x) {
+            text += blocked[size_t(x) + size_t(y) * SIZE] ? '5' : '0';
+            text += ' ';
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+// The size of the open region of every open cell (by terrain alone).
+std::vector<int> RegionSizes(const std::vector<uint8_t>& blocked)
+{
+    std::vector<int> size(blocked.size(), 0);
+    std::vector<int> cells;
+    for (size_t i = 0; i < blocked.size(); ++i) {
+        if (blocked[i] || size[i])
+            continue;
+        cells.assign(1, int(i));
+        size[i] = -1;
+        for (size_t k = 0; k < cells.size(); ++k) {
+            int c = cells[k], x = c % SIZE, y = c / SIZE;
+            for (int n : {x > 0 ? c - 1 : -1, x + 1 < SIZE ? c + 1 : -1, y > 0 ? c - SIZE : -1,
+                          y + 1 < SIZE ? c + SIZE : -1})
+                if (n >= 0 && !blocked[size_t(n)] && !size[size_t(n)]) {
+                    size[size_t(n)] = -1;
+                    cells.push_back(n);
+                }
+        }
+        for (int c : cells)
+            size[size_t(c)] = int(cells.size());
+    }
+    return size;
+}
+
+bool InStrip(Coordinates c)
+{
+    return (c.y >= STRIP && c.y < STRIP + STRIP_WIDTH) || (c.x >= STRIP && c.x < STRIP + STRIP_WIDTH);
+}
+
+// Units and buildings on open cells, of every kind and state, some units
+// between two tiles. make(kind, tile) builds one object; place adds it.
+struct Crowd {
+    std::vector<Object*> objects;
+    std::vector<Character::Character*> units;
+};
+
+void Populate(Level& level, std::mt19937& rng, const std::vector<uint8_t>& blocked, int unitCount,
+              int buildingCount, Crowd& crowd)
+{
+    auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    auto chance = [&](double p) { return std::bernoulli_distribution(p)(rng); };
+    auto openTile = [&](bool strip) {
+        for (;;) {
+            Coordinates c{roll(0, SIZE - 1), roll(0, SIZE - 1)};
+            if (strip)
+                (roll(0, 1) ? c.y : c.x) = STRIP + roll(0, STRIP_WIDTH - 1);
+            if (!blocked[size_t(c.x) + size_t(c.y) * SIZE] && !level.IsTerrainUsed(c))
+                return c;
+        }
+    };
+    for (int i = 0; i < buildingCount; ++i) {
+        Coordinates at = openTile(i % 20 == 0);
+        Building::Building* b = nullptr;
+        switch (roll(0, 6)) {
+        case 0: b = new Building::Track(at); break;
+        case 1: b = new Building::Ground(at); break;
+        case 2: b = new Building::Power(at); break;
+        case 3: b = new Building::Mine(at); break;
+        case 4: b = new Building::MCU(at); break;
+        default:
+            b = new Building::Building(Building::Building::TRACK, at, CoordinatesSize{roll(1, 4), roll(1, 4)},
+                                       "track2", 50);
+        }
+        level.AddObject(b);
+        if (chance(0.3))
+            b->SetLife(0, false);
+        crowd.objects.push_back(b);
+    }
+    for (int i = 0; i < unitCount; ++i) {
+        Coordinates at = openTile(i % 10 == 0);
+        Character::Character* u = chance(0.5) ? static_cast<Character::Character*>(new Character::Electron(at))
+                                              : new Character::Oxygen(at);
+        level.AddObject(u);
+        crowd.objects.push_back(u);
+        crowd.units.push_back(u);
+        if (chance(0.4)) {
+            static const Coordinates sides[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+            Coordinates d = sides[roll(0, 3)];
+            Coordinates front{at.x + d.x, at.y + d.y};
+            if (level.IsCoordinatesValid(front) && !level.IsTerrainUsed(front)) {
+                int k = roll(1, 31);
+                u->position = Position{at.x * TILE_SIZE + d.x * k, at.y * TILE_SIZE + d.y * k};
+                level.SetObject({u->position.x / TILE_SIZE, u->position.y / TILE_SIZE}, u);
+                level.SetObject({(u->position.x + TILE_SIZE - 1) / TILE_SIZE, (u->position.y + TILE_SIZE - 1) / TILE_SIZE},
+                                u);
+                u->path.push_back(front);
+            }
+        }
+        if (chance(0.15))
+            u->SetLife(0, false);
+    }
+}
+
+std::string Show(const std::deque<Coordinates>& path)
+{
+    std::ostringstream out;
+    for (Coordinates c : path)
+        out << "(" << c.x << "," << c.y << ")";
+    return out.str();
+}
+
+} // namespace
+
+TEST(LargeBoardDifferential, SampledPlansMatchTheReference)
+{
+    std::mt19937 rng(10241024u);
+    std::vector<uint8_t> blocked = RoomsBoard(rng, 0.35);
+    std::vector<int> regionSize = RegionSizes(blocked);
+    test::Board board(Text(blocked));
+    Level& level = board.GetLevel();
+    Crowd crowd;
+    Populate(level, rng, blocked, 4000, 800, crowd);
+    auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+
+    // The reference floods the start's whole region whenever the destination
+    // is held or out of reach: starts are taken from regions it floods fast.
+    const int limit = SANITIZED ? 12000 : 40000;
+    const int queries = SANITIZED ? 250 : 1500;
+    int asked = 0, routes = 0, longRoutes = 0, none = 0, planned = 0;
+    while (asked < queries) {
+        Character::Character& unit = *crowd.units[size_t(roll(0, int(crowd.units.size()) - 1))];
+        Coordinates home{unit.position.x / TILE_SIZE, unit.position.y / TILE_SIZE};
+        if (unit.life <= 0 || regionSize[level.Index(home)] > limit)
+            continue;
+        ++asked;
+        const Object* target = nullptr;
+        Coordinates tile = home;
+        int kind = roll(0, 9);
+        if (kind < 4) {
+            tile = Coordinates{home.x + roll(-40, 40), home.y + roll(-40, 40)};
+        } else if (kind < 7) {
+            std::vector<const Object*> near;
+            for (int y = home.y - 40; y <= home.y + 40; ++y)
+                for (int x = home.x - 40; x <= home.x + 40; ++x) {
+                    const Object* o = level.GetObject({x, y});
+                    if (o && o != &unit)
+                        near.push_back(o);
+                }
+            if (!near.empty())
+                target = near[size_t(roll(0, int(near.size()) - 1))];
+            if (!target)
+                tile = Coordinates{home.x + roll(-40, 40), home.y + roll(-40, 40)};
+        } else if (kind < 9 && InStrip(home)) {
+            // Along the corridors, across the board.
+            tile = roll(0, 1) ? Coordinates{roll(0, SIZE - 1), STRIP + roll(0, STRIP_WIDTH - 1)}
+                              : Coordinates{STRIP + roll(0, STRIP_WIDTH - 1), roll(0, SIZE - 1)};
+        } else {
+            tile = Coordinates{roll(-2, SIZE + 1), roll(-2, SIZE + 1)};
+        }
+
+        const std::deque<Coordinates> before = unit.path;
+        Object* const attack = unit.attackTarget;
+        Object* const gather = unit.gatherTarget;
+        std::deque<Coordinates> fast, expected;
+        Object *fastAttack, *expectedAttack;
+        if (target) {
+            // Planning toward a target, as the unit's update does.
+            unit.attackTarget = const_cast<Object*>(target);
+            unit.gatherTarget = nullptr;
+            auto plan = [&] { unit.Character::Update(0); };
+            unit.moveTimer = 0;
+            plan();
+            fast = unit.path;
+            fastAttack = unit.attackTarget;
+            unit.path = before;
+            unit.attackTarget = const_cast<Object*>(target);
+            {
+                test::UseReferenceSearch reference;
+                plan();
+            }
+            expected = unit.path;
+            expectedAttack = unit.attackTarget;
+            ++planned;
+        } else {
+            unit.GoTo(tile, true);
+            fast = unit.path;
+            fastAttack = unit.attackTarget;
+            unit.path = before;
+            test::ReferenceGoTo(unit, tile, true);
+            expected = unit.path;
+            expectedAttack = unit.attackTarget;
+        }
+        ASSERT_TRUE(fast == expected && fastAttack == expectedAttack)
+            << "query " << asked << ": unit at pixel " << unit.position.x << "," << unit.position.y
+            << " path before " << Show(before) << (target ? " toward the object at " : " to ")
+            << (target ? target->position.x / TILE_SIZE : tile.x) << ","
+            << (target ? target->position.y / TILE_SIZE : tile.y) << "\n fast:      " << Show(fast)
+            << "\n reference: " << Show(expected);
+        size_t kept = before.empty() ? 0 : 1;
+        routes += fast.size() > kept;
+        longRoutes += fast.size() > 300;
+        none += fast.size() <= kept;
+        unit.path = before;
+        unit.attackTarget = attack;
+        unit.gatherTarget = gather;
+    }
+    EXPECT_GE(routes, queries / 4);
+    EXPECT_GE(longRoutes, SANITIZED ? 3 : 10);
+    EXPECT_GE(none, queries / 10);
+    EXPECT_GE(planned, queries / 5);
+    RecordProperty("routes", routes);
+    RecordProperty("longRoutes", longRoutes);
+    RecordProperty("none", none);
+}
+
+namespace {
+
+// One of the two games of the simulation, its objects in their common order.
+struct Game1024 {
+    test::QuietGame play;
+    Crowd crowd;
+    bool everyTime = false;
+
+    Level& GetLevel() { return play.GetLevel(); }
+    void Enter() { game = &play.GetGame(); }
+    void Add(Object* o)
+    {
+        Enter();
+        crowd.objects.push_back(o);
+        GetLevel().AddObject(o);
+        number[o] = int(crowd.objects.size()) - 1;
+    }
+    void Numbered()
+    {
+        for (size_t i = 0; i < crowd.objects.size(); ++i)
+            number[crowd.objects[i]] = int(i);
+    }
+    void Frame()
+    {
+        Enter();
+        if (everyTime)
+            GetLevel().ConnectionsChanged(); // the pass whenever anything changed
+        GetLevel().Update(16);
+    }
+    int Number(const Object* o) const
+    {
+        if (!o)
+            return -1;
+        auto it = number.find(o);
+        return it == number.end() ? -2 : it->second;
+    }
+    std::unordered_map<const Object*, int> number;
+};
+
+std::string Snapshot(Game1024& side, bool grid)
+{
+    std::ostringstream out;
+    Level& level = side.GetLevel();
+    out << "listed " << level.objects.size() << " electrons " << level.electronCount << " oxygens "
+        << level.oxygenCount << " sparks " << level.oneShotSprites.size() << "\n";
+    for (size_t i = 0; i < side.crowd.objects.size(); ++i) {
+        const Object* o = side.crowd.objects[i];
+        out << i << ": " << o->position.x << "," << o->position.y << " life " << o->life << " frame "
+            << o->sprite.GetFrame() << " " << o->sprite.info;
+        if (o->type == Object::CHARACTER) {
+            auto* u = static_cast<const Character::Character*>(o);
+            out << " attack " << side.Number(u->attackTarget) << " gather " << side.Number(u->gatherTarget) << " path "
+                << u->path.size();
+            if (!u->path.empty())
+                out << " to " << u->path.back().x << "," << u->path.back().y;
+        } else {
+            auto* b = static_cast<const Building::Building*>(o);
+            out << (b->grounded ? " grounded" : "") << (b->powered ? " powered" : "");
+        }
+        out << "\n";
+    }
+    if (grid) {
+        size_t h = 0;
+        for (size_t c = 0; c < level.objectGrid.size(); ++c)
+            h = h * 1000003u ^ (size_t(side.Number(level.objectGrid[c]) + 2) * 2 + level.terrainUsed[c]);
+        out << "grid " << h << "\n";
+    }
+    return out.str();
+}
+
+} // namespace
+
+TEST(LargeBoardDifferential, GameMatchesTheConnectionPassAfterEveryChange)
+{
+    std::mt19937 rng(2048u);
+    std::vector<uint8_t> blocked = RoomsBoard(rng, 0.6);
+    const std::string text = Text(blocked);
+    test::TempDataDir dir;
+    dir.WriteGameAssets();
+    Game1024 lazy, every;
+    every.everyTime = true;
+    for (Game1024* side : {&lazy, &every}) {
+        side->play.Start(text);
+        std::mt19937 same(77u);
+        Populate(side->GetLevel(), same, blocked, 600, 300, side->crowd);
+        side->Numbered();
+    }
+    ASSERT_EQ(lazy.crowd.objects.size(), every.crowd.objects.size());
+    auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    auto both = [&](auto make) {
+        lazy.Add(make());
+        every.Add(make());
+    };
+    auto freeBlock = [&](Coordinates c, int w, int h) {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                if (lazy.GetLevel().IsTerrainUsed({c.x + i, c.y + j}))
+                    return false;
+        return true;
+    };
+
+    const int frames = SANITIZED ? 600 : 2000;
+    std::vector<Coordinates> circuits;
+    int orders = 0, damaged = 0, shorted = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        // Electrons sent within their part of the board, now and then.
+        int count = frame == 0 ? 200 : (roll(0, 9) == 0 ? 3 : 0);
+        for (int n = 0; n < count; ++n) {
+            size_t who = size_t(roll(0, int(lazy.crowd.units.size()) - 1));
+            Coordinates to{roll(0, SIZE - 1), roll(0, SIZE - 1)};
+            const Object* u = lazy.crowd.units[who];
+            to = Coordinates{u->position.x / TILE_SIZE + roll(-60, 60), u->position.y / TILE_SIZE + roll(-60, 60)};
+            for (Game1024* side : {&lazy, &every}) {
+                side->Enter();
+                side->crowd.units[who]->GoTo(to, false);
+            }
+            ++orders;
+        }
+        // Circuits: a ground beside a powered track and a grounded track;
+        // later the track that joins them into a short circuit.
+        if (frame == 5) {
+            for (int tries = 0; tries < 2000 && circuits.size() < 30; ++tries) {
+                Coordinates c{roll(1, SIZE - 6), roll(1, SIZE - 6)};
+                if (!freeBlock(c, 5, 3))
+                    continue;
+                both([&] { return new Building::Power({c.x + 2, c.y + 1}); });
+                both([&] { return new Building::Track({c.x + 2, c.y}); });
+                both([&] { return new Building::Ground({c.x + 3, c.y}); });
+                both([&] { return new Building::Ground({c.x, c.y + 1}); });
+                both([&] { return new Building::Track({c.x, c.y}); });
+                circuits.push_back(c);
+            }
+        }
+        if (frame == frames / 3)
+            for (Coordinates c : circuits)
+                if (!lazy.GetLevel().IsTerrainUsed({c.x + 1, c.y}))
+                    both([&] { return new Building::Track({c.x + 1, c.y}); });
+
+        lazy.Frame();
+        every.Frame();
+        game = nullptr;
+        bool grid = frame % 25 == 0 || frame + 1 == frames;
+        std::string a = Snapshot(lazy, grid), b = Snapshot(every, grid);
+        ASSERT_TRUE(a == b) << "frame " << frame;
+        for (const Object* o : lazy.GetLevel().objects) {
+            if (o->type != Object::BUILDING || o->life <= 0)
+                continue;
+            auto* c = static_cast<const Building::Building*>(o);
+            shorted += c->grounded && c->powered;
+            damaged += (c->buildingType == Building::Building::GROUND && c->powered) ||
+                       (c->buildingType == Building::Building::POWER && c->grounded);
+        }
+    }
+    EXPECT_GE(orders, 200);
+    EXPECT_GT(damaged, 20);
+    EXPECT_GT(shorted, 10);
+    RecordProperty("circuits", int(circuits.size()));
+    RecordProperty("damaged", damaged);
+    RecordProperty("shorted", shorted);
+}
