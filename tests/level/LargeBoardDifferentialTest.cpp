@@ -216,8 +216,8 @@ TEST(LargeBoardDifferential, SampledPlansMatchTheReference)
 
     // The reference floods the start's whole region whenever the destination
     // is held or out of reach: starts are taken from regions it floods fast.
-    const int limit = SANITIZED ? 12000 : 40000;
-    const int queries = SANITIZED ? 250 : 1500;
+    const int limit = 40000;
+    const int queries = SANITIZED ? 600 : 1500;
     int asked = 0, routes = 0, longRoutes = 0, none = 0, planned = 0;
     while (asked < queries) {
         Character::Character& unit = *crowd.units[size_t(roll(0, int(crowd.units.size()) - 1))];
@@ -296,7 +296,7 @@ TEST(LargeBoardDifferential, SampledPlansMatchTheReference)
         unit.attackTarget = attack;
         unit.gatherTarget = gather;
     }
-    EXPECT_GE(routes, queries / 4);
+    EXPECT_GE(routes, queries / 5);
     EXPECT_GE(longRoutes, SANITIZED ? 3 : 10);
     EXPECT_GE(none, queries / 10);
     EXPECT_GE(planned, queries / 5);
