@@ -1,5 +1,6 @@
 // Benchmark entry: SDL on its dummy drivers, a temporary data folder with
 // synthetic assets, the benchmarks, then the figures against their targets.
+#include "DrawBench.h"
 #include "Scenes.h"
 
 #include "frame/MainLoop.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
         dir.WriteGameAssets();
         benchmark::RunSpecifiedBenchmarks();
         PrintSummary(bench::figures);
+        bench::PrintDrawSummary();
     }
     benchmark::Shutdown();
 

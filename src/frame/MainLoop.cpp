@@ -18,6 +18,26 @@ uint32_t SdlTicks() { return SDL_GetTicks(); }
 void SdlDelay(uint32_t ms) { SDL_Delay(ms); }
 
 FrameClock frameClock = {SdlTicks, SdlDelay};
+FrameObserver* observer = nullptr;
+
+// Every switch gives the current screen a new serial; windowShows is the
+// serial of the screen whose own picture, with no fade over it, is what the
+// window shows (0: anything else).
+uint64_t stateSerial = 0;
+uint64_t windowShows = 0;
+
+// The surface covers the window with plain copies of every byte.
+bool CopiesOver(const SDL_Surface* source, const SDL_Surface* target)
+{
+    if (!source || !target || (source->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) != 0)
+        return false;
+    const SDL_PixelFormat *f = source->format, *g = target->format;
+    return source->w >= target->w && source->h >= target->h && f->BitsPerPixel == g->BitsPerPixel &&
+           f->Rmask == g->Rmask && f->Gmask == g->Gmask && f->Bmask == g->Bmask &&
+           f->Amask == g->Amask;
+}
+
+void Clear() { SDL_FillRect(screen, nullptr, 0xFFFFFFFF); }
 
 void SetOverlayAlpha(uint8_t alpha)
 {
@@ -45,6 +65,8 @@ bool IsQuitEvent(const SDL_Event& event)
 
 void SetFrameClock(FrameClock clock) { frameClock = clock; }
 
+void SetFrameObserver(FrameObserver* frameObserver) { observer = frameObserver; }
+
 void ResetFrameClock() { frameClock = {SdlTicks, SdlDelay}; }
 
 uint32_t FrameTicks() { return frameClock.getTicks(); }
@@ -68,12 +90,17 @@ void SetState(State* state, bool skipFadeOut)
     if (Game* asGame = state ? state->AsGame() : nullptr)
         game = asGame;
     currentState = state;
+    ++stateSerial;
 }
 
 // Drains the event queue, then, once at least 16 ms have passed, advances the
 // screen by the elapsed time (at most 100 ms), redraws the whole window and
 // overlays the fade. Between frames the loop sleeps 1 ms per pass so input is
-// handled within about a millisecond.
+// handled within about a millisecond. A frame whose picture is already on the
+// window (no fade running, the same screen, nothing changed in its picture)
+// is neither drawn nor flipped, and a screen that covers the whole window
+// redraws only what changed over its last picture. The white clearing is left
+// out where what is drawn next covers every byte of it.
 bool MainLoopPass(uint32_t& lastFrame)
 {
     bool quit = false;
@@ -81,6 +108,8 @@ bool MainLoopPass(uint32_t& lastFrame)
     while (SDL_PollEvent(&event)) {
         if (IsQuitEvent(event))
             quit = true;
+        if (event.type == SDL_VIDEOEXPOSE)
+            windowShows = 0; // the window may have lost what it showed
         if (currentState && !transition)
             currentState->Update(event);
     }
@@ -99,8 +128,21 @@ bool MainLoopPass(uint32_t& lastFrame)
     if (currentState && !transition)
         currentState->Update(elapsed);
 
-    SDL_FillRect(screen, nullptr, 0xFFFFFFFF);
+    if (observer)
+        observer->BeforeDraw();
+    if (!transition && currentState && windowShows == stateSerial &&
+        FrameTicks() - transitionTimer >= 1000 && currentState->PictureUnchanged()) {
+        lastFrame = now;
+        if (observer)
+            observer->AfterFrame(false);
+        return !quit;
+    }
+    const bool holdsLast = windowShows == stateSerial;
+    windowShows = 0;
+
     if (transition) {
+        if (!CopiesOver(transitionBuffer, screen))
+            Clear();
         SetOverlayAlpha(static_cast<uint8_t>(((FrameTicks() - transitionTimer) / 4) & 0xFF));
         BlitWhole(transitionBuffer);
         BlitWhole(transitionBackground);
@@ -109,16 +151,29 @@ bool MainLoopPass(uint32_t& lastFrame)
             transitionTimer = FrameTicks();
         }
     } else if (currentState) {
-        currentState->Draw(screen);
+        if (!currentState->CoversTarget(screen)) {
+            Clear();
+            currentState->Draw(screen);
+        } else if (holdsLast) {
+            currentState->Redraw(screen);
+        } else {
+            currentState->Draw(screen);
+        }
         uint32_t sinceSwitch = FrameTicks() - transitionTimer;
         if (sinceSwitch < 1000) {
             SetOverlayAlpha(static_cast<uint8_t>(255 - ((sinceSwitch / 4) & 0xFF)));
             BlitWhole(transitionBackground);
+        } else {
+            windowShows = stateSerial;
         }
+    } else {
+        Clear();
     }
 
     lastFrame = now;
     SDL_Flip(screen);
+    if (observer)
+        observer->AfterFrame(true);
     if (!currentState && !transition)
         return false;
     return !quit;

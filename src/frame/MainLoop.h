@@ -26,6 +26,16 @@ void SetFrameClock(FrameClock clock);
 void ResetFrameClock();
 uint32_t FrameTicks();
 
+// Test seam: told after each frame's update, before the window is drawn, and
+// after the frame, with whether the window was drawn and flipped (it is not
+// when it already shows the frame's picture).
+struct FrameObserver {
+    virtual ~FrameObserver() = default;
+    virtual void BeforeDraw() = 0;
+    virtual void AfterFrame(bool drawn) = 0;
+};
+void SetFrameObserver(FrameObserver* observer);
+
 // Makes state current; destroys the old screen at once, so a caller inside
 // the old screen must return without touching its members.
 void SetState(State* state, bool skipFadeOut);

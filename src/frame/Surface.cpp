@@ -3,7 +3,82 @@
 #include "frame/MainLoop.h"
 
 #include <SDL_image.h>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+
+namespace {
+
+SDL_Surface* captureTarget = nullptr;
+std::vector<Layer>* captured = nullptr;
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b)
+{
+    return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
+} // namespace
+
+bool Layer::operator==(const Layer& o) const
+{
+    return source == o.source && SameRect(from, o.from) && SameRect(to, o.to) && pixel == o.pixel &&
+           flags == o.flags && alpha == o.alpha && colorkey == o.colorkey;
+}
+
+void CaptureDraws(SDL_Surface* target, std::vector<Layer>* layers)
+{
+    captureTarget = layers ? target : nullptr;
+    captured = target ? layers : nullptr;
+}
+
+// The same bytes as SDL's copy of identical formats: each row of the area as it is.
+void CopyArea(SDL_Surface* source, const SDL_Rect* area, SDL_Surface* target, Position where)
+{
+    if (!source || !target)
+        return;
+    SDL_Rect from = area ? *area : SDL_Rect{0, 0, static_cast<Uint16>(source->w), static_cast<Uint16>(source->h)};
+    const SDL_PixelFormat *f = source->format, *g = target->format;
+    const SDL_Rect& clip = target->clip_rect;
+    bool plain = (source->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0 && source != target &&
+                 f->BitsPerPixel == g->BitsPerPixel && f->BytesPerPixel == g->BytesPerPixel &&
+                 f->Rmask == g->Rmask && f->Gmask == g->Gmask && f->Bmask == g->Bmask &&
+                 f->Amask == g->Amask && f->palette == nullptr && g->palette == nullptr;
+    bool inside = from.x >= 0 && from.y >= 0 && from.x + from.w <= source->w &&
+                  from.y + from.h <= source->h && where.x >= clip.x && where.y >= clip.y &&
+                  int64_t(where.x) + from.w <= int64_t(clip.x) + clip.w &&
+                  int64_t(where.y) + from.h <= int64_t(clip.y) + clip.h;
+    if (!plain || !inside) {
+        SDL_Rect to = {static_cast<Sint16>(where.x), static_cast<Sint16>(where.y), from.w, from.h};
+        SDL_BlitSurface(source, &from, target, &to);
+        return;
+    }
+    if (from.w == 0 || from.h == 0)
+        return;
+    if (SDL_MUSTLOCK(source))
+        SDL_LockSurface(source);
+    if (SDL_MUSTLOCK(target))
+        SDL_LockSurface(target);
+    const size_t bpp = f->BytesPerPixel, bytes = size_t(from.w) * bpp;
+    const Uint8* in = static_cast<const Uint8*>(source->pixels) + size_t(from.y) * source->pitch + from.x * bpp;
+    Uint8* out = static_cast<Uint8*>(target->pixels) + size_t(where.y) * target->pitch + where.x * bpp;
+    for (int row = 0; row < from.h; ++row)
+        std::memcpy(out + size_t(row) * target->pitch, in + size_t(row) * source->pitch, bytes);
+    if (SDL_MUSTLOCK(target))
+        SDL_UnlockSurface(target);
+    if (SDL_MUSTLOCK(source))
+        SDL_UnlockSurface(source);
+}
+
+void DrawLayer(const Layer& layer, SDL_Surface* target)
+{
+    SDL_Rect to = layer.to;
+    if (!layer.source) {
+        SDL_FillRect(target, &to, layer.pixel);
+        return;
+    }
+    SDL_Rect from = layer.from;
+    SDL_BlitSurface(layer.source, &from, target, &to);
+}
 
 void GetScreenSize(int* width, int* height)
 {
@@ -78,5 +153,16 @@ void DrawSurface(SDL_Surface* source, Position corner, Size size, SDL_Surface* d
                      static_cast<Uint16>(h)};
     SDL_Rect to = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
                    static_cast<Uint16>(h)};
+    if (destination == captureTarget) {
+        Layer layer;
+        layer.source = source;
+        layer.from = from;
+        layer.to = to;
+        layer.flags = source->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY);
+        layer.alpha = source->format->alpha;
+        layer.colorkey = source->format->colorkey;
+        captured->push_back(layer);
+        return;
+    }
     SDL_BlitSurface(source, &from, destination, &to);
 }

@@ -21,6 +21,7 @@ void Level::AddObject(Object* object)
 {
     objects.push_back(object);
     connectionsChanged = true;
+    drawIndex.Listed(object);
     if (ownedSet.insert(object).second)
         owned.emplace_back(object);
     int32_t columns = static_cast<int32_t>(object->size.w / TILE_SIZE);
@@ -35,6 +36,7 @@ void Level::AddObject(Object* object)
             Object* other = objectGrid[index];
             if (other && other != object && other->life <= 0)
                 other->SetLife(-1, false);
+            drawIndex.CellWritten(objectGrid[index], object);
             objectGrid[index] = object;
             terrainUsed[index] = object->life > 0;
             pathSearch.CellChanged(c);
@@ -48,6 +50,9 @@ void Level::RemoveObject(Object* object)
 {
     connectionsChanged = true;
     object->SetLife(-1, false);
+    for (Object* o : objects)
+        if (o == object)
+            drawIndex.Unlisted(o);
     objects.erase(std::remove(objects.begin(), objects.end(), object), objects.end());
 }
 
@@ -73,6 +78,7 @@ void Level::SetObject(Coordinates c, Object* object)
         }
         other->SetLife(-1, false);
     }
+    drawIndex.CellWritten(objectGrid[index], object);
     objectGrid[index] = object;
     terrainUsed[index] = object && object->life > 0;
     pathSearch.CellChanged(c);
@@ -134,12 +140,13 @@ void Level::Update(unsigned int elapsed)
     oxygenCount = 0;
     electronCount = 0;
     objects.erase(std::remove_if(objects.begin(), objects.end(),
-                                 [this](const Object* o) {
+                                 [this](Object* o) {
                                      if (o->life >= 0)
                                          return false;
                                      // A track leaving the list no longer starts a search.
                                      if (o->type == Object::BUILDING)
                                          connectionsChanged = true;
+                                     drawIndex.Unlisted(o);
                                      return true;
                                  }),
                   objects.end());
@@ -206,6 +213,61 @@ void Level::DrawTerrain(SDL_Surface* target, Position camera)
     }
 }
 
+// Every listed object that a cell near the view holds, and those no cell
+// holds, in list order. An object's pixels start within a tile of a cell it
+// holds (a unit holds the cells under its corners, a building its own) and
+// reach at most the largest object or sprite size past its position, so a
+// margin of that much and two tiles finds every object that can be seen.
+// Falls back to the whole list when the list was changed behind the index
+// or the cells to look at outnumber the objects.
+const std::vector<Object*>& Level::NearView(SDL_Surface* target, Position camera)
+{
+    if (!drawIndex.Usable(objects.size()))
+        return objects;
+    int64_t reach = drawIndex.LargestSize();
+    for (const auto& entry : SpriteInfo::sprites)
+        if (entry.second)
+            reach = std::max<int64_t>({reach, entry.second->width, entry.second->height});
+    const int64_t margin = reach + 2 * TILE_SIZE;
+    const SDL_Rect& clip = target->clip_rect;
+    int64_t left = FloorDiv(int64_t(camera.x) + clip.x - margin, TILE_SIZE);
+    int64_t right = FloorDiv(int64_t(camera.x) + clip.x + clip.w + margin, TILE_SIZE);
+    int64_t top = FloorDiv(int64_t(camera.y) + clip.y - margin, TILE_SIZE);
+    int64_t bottom = FloorDiv(int64_t(camera.y) + clip.y + clip.h + margin, TILE_SIZE);
+    left = std::max<int64_t>(left, 0);
+    top = std::max<int64_t>(top, 0);
+    right = std::min<int64_t>(right, int64_t(width) - 1);
+    bottom = std::min<int64_t>(bottom, int64_t(height) - 1);
+    if (right >= left && bottom >= top &&
+        (right - left + 1) * (bottom - top + 1) > int64_t(objects.size()) * 4)
+        return objects;
+    std::vector<std::pair<uint64_t, Object*>>& found = drawOrderScratch;
+    found.clear();
+    auto take = [&](Object* o) {
+        uint64_t order = 0;
+        if (drawIndex.Find(o, order))
+            found.emplace_back(order, o);
+    };
+    for (int64_t y = top; y <= bottom; ++y) {
+        Object* const* row = objectGrid.data() + static_cast<size_t>(y) * width;
+        Object* previous = nullptr;
+        for (int64_t x = left; x <= right; ++x) {
+            Object* o = row[x];
+            if (o && o != previous)
+                take(o);
+            previous = o;
+        }
+    }
+    for (Object* o : drawIndex.Loose())
+        take(o);
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    drawScratch.clear();
+    for (const auto& entry : found)
+        drawScratch.push_back(entry.second);
+    return drawScratch;
+}
+
 bool Level::IsVisible(Position where, uint32_t w, uint32_t h, SDL_Surface* target,
                       Position camera) const
 {
@@ -248,7 +310,7 @@ void Level::DrawObjects(SDL_Surface* target, Position camera)
     const SpriteInfo* bar = Marker("hp_bar");
     const SpriteInfo* groundedMarker = Marker("grounded");
     const SpriteInfo* poweredMarker = Marker("powered");
-    for (Object* o : objects) {
+    for (Object* o : NearView(target, camera)) {
         uint32_t w = o->size.w, h = o->size.h;
         if (o->sprite.info) {
             w = std::max(w, o->sprite.info->width);

@@ -6,6 +6,7 @@
 // they leave the list, and are released with the level.
 
 #include "frame/Types.h"
+#include "level/DrawIndex.h"
 #include "level/PathSearch.h"
 #include "sprites/Sprite.h"
 
@@ -37,6 +38,9 @@ public:
     void Update(unsigned int elapsed);
     void Update(SDL_Event& event);
     void DrawTerrain(SDL_Surface* target, Position camera);
+    // Draws only what can reach target, finding the objects of a crowded
+    // level through the cells near the view: an object's position must stay
+    // within a tile of a cell it holds, as placing and walking keep it.
     void DrawObjects(SDL_Surface* target, Position camera);
     void Draw(SDL_Surface* target, Position camera);
     void UpdateConnections();
@@ -66,6 +70,7 @@ public:
 private:
     void Load(const std::string& name);
     static bool TakesConnectionDamage(const Object* o);
+    const std::vector<Object*>& NearView(SDL_Surface* target, Position camera);
     bool IsVisible(Position where, uint32_t w, uint32_t h, SDL_Surface* target,
                    Position camera) const;
 
@@ -79,4 +84,7 @@ private:
     uint32_t connectionPass = 0;
     std::vector<Coordinates> connectionQueue;
     std::vector<Object*> connectionGroup;
+    DrawIndex drawIndex;
+    std::vector<Object*> drawScratch; // the objects near the view, reused
+    std::vector<std::pair<uint64_t, Object*>> drawOrderScratch;
 };

@@ -3,6 +3,7 @@
 // Owns its level (and with it every map object), its HUD surfaces and its
 // seven buttons; the player's copper account lives here.
 
+#include "frame/LayeredView.h"
 #include "frame/State.h"
 #include "frame/Types.h"
 #include "play/Button.h"
@@ -40,6 +41,9 @@ public:
     void Update(SDL_Event& event) override;
     void Draw(SDL_Surface* target) override;
     Game* AsGame() override { return this; }
+    bool PictureUnchanged() override;
+    bool CoversTarget(const SDL_Surface* target) const override;
+    void Redraw(SDL_Surface* target) override;
 
     Level* level = nullptr; // owned
     Position camera;
@@ -81,6 +85,13 @@ private:
     void HandleNotification(const SDL_UserEvent& note);
     void BuildElectron();
     bool IsBuildable(Coordinates tile) const;
-    void DrawMapView();
-    void DrawHud();
+    // Gather the frame's layers of each view (and remake its base when the
+    // camera or the HUD picture changed) without drawing them yet.
+    void CollectMapView();
+    void CollectHud();
+
+    LayeredView mapLayers; // over the terrain under the camera
+    LayeredView hudLayers; // over the HUD picture
+    Position baseCamera;   // the camera the map view's base was drawn for
+    SDL_Surface* drawnOn = nullptr; // the target of the last Draw or Redraw
 };

@@ -1,4 +1,6 @@
 // Composing the playing screen: the map view and the HUD side by side.
+// Each view is a still base (the terrain under the camera; the HUD picture)
+// with the frame's layers over it, so a frame costs what changed in it.
 #include "play/Game.h"
 
 #include "frame/Surface.h"
@@ -17,30 +19,95 @@ void DrawPiece(SDL_Surface* image, Position piece, SDL_Surface* target, Position
     DrawSurface(image, piece, PIECE, target, where);
 }
 
-void Fill(SDL_Surface* target, int64_t x, int64_t y, int64_t w, int64_t h, SDL_Color color)
+int64_t Key(const void* p) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(p)); }
+
+bool SameFormat(const SDL_Surface* a, const SDL_Surface* b)
 {
-    if (!target || w <= 0 || h <= 0)
-        return;
-    SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
-                  static_cast<Uint16>(h)};
-    SDL_FillRect(target, &r, SDL_MapRGB(target->format, color.r, color.g, color.b));
+    const SDL_PixelFormat *f = a->format, *g = b->format;
+    return f->BitsPerPixel == g->BitsPerPixel && f->Rmask == g->Rmask && f->Gmask == g->Gmask &&
+           f->Bmask == g->Bmask && f->Amask == g->Amask;
+}
+
+// A plain copy: no blending, every byte of the source lands on the target.
+bool CopiesOpaque(const SDL_Surface* view, const SDL_Surface* target)
+{
+    return view && (view->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0 && SameFormat(view, target);
 }
 
 } // namespace
 
 void Game::Draw(SDL_Surface* target)
 {
-    DrawMapView();
-    DrawHud();
-    DrawSurface(mapView, target, Position{0, 0});
-    DrawSurface(hudView, target, Position{mapView->w, 0});
+    CollectMapView();
+    mapLayers.Apply();
+    CollectHud();
+    hudLayers.Apply();
+    CopyArea(mapView, nullptr, target, Position{0, 0});
+    CopyArea(hudView, nullptr, target, Position{mapView->w, 0});
+    drawnOn = target;
 }
 
-void Game::DrawMapView()
+// The views change only where their layers changed, and target holds them
+// as the last frame left them.
+void Game::Redraw(SDL_Surface* target)
 {
-    SDL_FillRect(mapView, nullptr, SDL_MapRGB(mapView->format, 0, 0, 0));
-    level->DrawTerrain(mapView, camera);
+    if (target != drawnOn || !mapView || !hudView) {
+        Draw(target);
+        return;
+    }
+    CollectMapView();
+    mapLayers.Apply();
+    CollectHud();
+    hudLayers.Apply();
+    for (const SDL_Rect& r : mapLayers.Changed())
+        CopyArea(mapView, &r, target, Position{r.x, r.y});
+    for (const SDL_Rect& r : hudLayers.Changed())
+        CopyArea(hudView, &r, target, Position{mapView->w + r.x, r.y});
+}
 
+bool Game::PictureUnchanged()
+{
+    if (!mapView || !hudView)
+        return false;
+    CollectMapView();
+    CollectHud();
+    return mapLayers.Shown() && hudLayers.Shown();
+}
+
+bool Game::CoversTarget(const SDL_Surface* target) const
+{
+    return target && mapView && hudView && CopiesOpaque(mapView, target) &&
+           CopiesOpaque(hudView, target) && mapView->h >= target->h && hudView->h >= target->h &&
+           int64_t(mapView->w) + hudView->w >= target->w;
+}
+
+void Game::CollectMapView()
+{
+    // The terrain never changes after loading, so the camera decides the
+    // base; a camera that moved slides the old one and draws what it uncovered.
+    bool fresh = false;
+    LayeredView::Key key{Key(level), Key(level->tilesImage), camera.x, camera.y, level->width, level->height};
+    LayeredView::Key before = key;
+    before[2] = baseCamera.x;
+    before[3] = baseCamera.y;
+    std::vector<SDL_Rect> uncovered;
+    const bool moved = baseCamera.x != camera.x || baseCamera.y != camera.y;
+    if (moved && mapLayers.MoveBase(mapView, before, key, baseCamera.x - camera.x,
+                                    baseCamera.y - camera.y, uncovered)) {
+        SDL_Surface* base = mapLayers.Base(mapView, key, fresh);
+        for (const SDL_Rect& r : uncovered) {
+            SDL_SetClipRect(base, &r);
+            level->DrawTerrain(base, camera);
+        }
+        SDL_SetClipRect(base, nullptr);
+    } else {
+        SDL_Surface* base = mapLayers.Base(mapView, key, fresh);
+        if (fresh)
+            level->DrawTerrain(base, camera);
+    }
+    baseCamera = camera;
+
+    mapLayers.Begin(mapView);
     if (selected) {
         Position p{selected->position.x - camera.x, selected->position.y - camera.y};
         int32_t w = static_cast<int32_t>(selected->size.w / TILE_SIZE);
@@ -68,24 +135,34 @@ void Game::DrawMapView()
         if (buildMode == BUILD_POWER)
             preview({t.x, t.y + 1});
     }
+    mapLayers.End();
 }
 
-void Game::DrawHud()
+void Game::CollectHud()
 {
-    SDL_FillRect(hudView, nullptr, SDL_MapRGB(hudView->format, 0, 0, 0));
-    DrawSurface(hud, hudView, Position{0, 0});
+    bool fresh = false;
+    SDL_Surface* base = hudLayers.Base(hudView, {Key(hud), 0, 0, 0, 0, 0}, fresh);
+    if (fresh)
+        DrawSurface(hud, base, Position{0, 0});
+
+    hudLayers.Begin(hudView);
+    auto fill = [&](int64_t x, int64_t y, int64_t w, int64_t h, SDL_Color color) {
+        if (w <= 0 || h <= 0)
+            return;
+        SDL_Rect r = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                      static_cast<Uint16>(h)};
+        hudLayers.Fill(r, SDL_MapRGB(hudView->format, color.r, color.g, color.b));
+    };
 
     uint32_t filled = copper * copperGauge.size.h / maxCopper;
-    Fill(hudView, copperGauge.position.x,
-         int64_t(copperGauge.position.y) + copperGauge.size.h - filled, copperGauge.size.w, filled,
-         copperGauge.color);
+    fill(copperGauge.position.x, int64_t(copperGauge.position.y) + copperGauge.size.h - filled,
+         copperGauge.size.w, filled, copperGauge.color);
 
     if (selected) {
         uint32_t life = selected->life > 0 ? static_cast<uint32_t>(selected->life) : 0;
         uint32_t maxLife = selected->maxLife > 0 ? static_cast<uint32_t>(selected->maxLife) : 1;
         uint32_t width = std::min<uint32_t>(lifeGauge.size.w, life * lifeGauge.size.w / maxLife);
-        Fill(hudView, lifeGauge.position.x, lifeGauge.position.y, width, lifeGauge.size.h,
-             lifeGauge.color);
+        fill(lifeGauge.position.x, lifeGauge.position.y, width, lifeGauge.size.h, lifeGauge.color);
         Sprite portrait(selected->spriteName,
                         Position{portraitPosition.x + 32 - static_cast<int32_t>(selected->size.w / 2),
                                  portraitPosition.y + 32 - static_cast<int32_t>(selected->size.h / 2)},
@@ -95,4 +172,5 @@ void Game::DrawHud()
 
     for (Button* b : Buttons())
         b->Draw(hudView);
+    hudLayers.End();
 }

@@ -40,4 +40,6 @@ void GameIntro::Draw(SDL_Surface* target)
 {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     DrawSurface(textImage, target, Position{0, target->h - scroll});
+    drawn = true;
+    drawnScroll = scroll;
 }

@@ -14,10 +14,17 @@ public:
     void Update(unsigned int elapsed) override;
     void Update(SDL_Event& event) override;
     void Draw(SDL_Surface* target) override;
+    bool PictureUnchanged() override { return drawn && scroll == drawnScroll; }
+    // The black fill covers the whole target.
+    bool CoversTarget(const SDL_Surface*) const override { return true; }
     // Starts the game; this screen is gone afterwards.
     void Finish();
 
     SDL_Surface* textImage = nullptr;
     int32_t scroll = 0;
     uint32_t timer = 0;
+
+private:
+    bool drawn = false;
+    int32_t drawnScroll = 0;
 };

@@ -16,4 +16,8 @@ void GameOver::Update(SDL_Event& event)
     }
 }
 
-void GameOver::Draw(SDL_Surface* target) { DrawSurface(image, target, Position{0, 0}); }
+void GameOver::Draw(SDL_Surface* target)
+{
+    DrawSurface(image, target, Position{0, 0});
+    drawn = true;
+}

@@ -10,6 +10,10 @@ public:
     ~GameOver() override;
     void Update(SDL_Event& event) override;
     void Draw(SDL_Surface* target) override;
+    bool PictureUnchanged() override { return drawn; }
 
     SDL_Surface* image = nullptr;
+
+private:
+    bool drawn = false; // its picture never changes
 };

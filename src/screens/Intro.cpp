@@ -55,4 +55,14 @@ void Intro::Draw(SDL_Surface* target)
 {
     DrawSurface(logoImage, target, Position{0, 0});
     DrawSurface(fadeImage, target, Position{0, 0});
+    drawnAlpha = fadeImage ? fadeImage->format->alpha : 0;
+    drawnFlags = fadeImage ? fadeImage->flags & SDL_SRCALPHA : 0;
+}
+
+bool Intro::PictureUnchanged()
+{
+    if (drawnAlpha < 0)
+        return false;
+    return !fadeImage || (fadeImage->format->alpha == drawnAlpha &&
+                          (fadeImage->flags & SDL_SRCALPHA) == drawnFlags);
 }

@@ -13,10 +13,16 @@ public:
     void Update(unsigned int elapsed) override;
     void Update(SDL_Event& event) override;
     void Draw(SDL_Surface* target) override;
+    bool PictureUnchanged() override;
     // Switches to the menu without a fade-out; this screen is gone afterwards.
     void Finish();
 
     SDL_Surface* logoImage = nullptr;
     SDL_Surface* fadeImage = nullptr;
     uint32_t timer = 0;
+
+private:
+    // The fade as it was at the last draw; -1 before the first.
+    int drawnAlpha = -1;
+    uint32_t drawnFlags = 0;
 };

@@ -68,4 +68,5 @@ void Menu::Draw(SDL_Surface* target)
     DrawWhole(backgroundImage, target, Position{0, 0});
     DrawWhole(playImage, target, playPosition);
     DrawWhole(exitImage, target, exitPosition);
+    drawn = true;
 }

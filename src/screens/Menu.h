@@ -12,6 +12,7 @@ public:
     void Update(unsigned int elapsed) override;
     void Update(SDL_Event& event) override;
     void Draw(SDL_Surface* target) override;
+    bool PictureUnchanged() override { return drawn; }
 
     SDL_Surface* backgroundImage = nullptr;
     SDL_Surface* playImage = nullptr;
@@ -21,4 +22,7 @@ public:
 
     // The intro already started the menu music for the first menu.
     static bool musicFromIntro;
+
+private:
+    bool drawn = false; // its pictures never change
 };

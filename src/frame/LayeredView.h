@@ -1,0 +1,62 @@
+#pragma once
+// A surface composed as a still base picture with layers drawn over it, kept
+// up to date at the cost of what changes. The base is remade only when its key
+// changes; each frame the new layers are compared with those on the surface,
+// and when they differ only what the old layers covered is restored from the
+// base before the new ones are drawn. Owns its base; the surface it composes
+// belongs to the caller.
+
+#include "frame/Surface.h"
+
+#include <SDL.h>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class LayeredView {
+public:
+    using Key = std::array<int64_t, 6>;
+
+    LayeredView() = default;
+    ~LayeredView();
+    LayeredView(const LayeredView&) = delete;
+    LayeredView& operator=(const LayeredView&) = delete;
+
+    // The base for view, in its format and size. When key (or the view's
+    // size) differs from the last call the base is a new black surface,
+    // fresh is set, and the caller draws the base picture on it.
+    SDL_Surface* Base(SDL_Surface* view, const Key& key, bool& fresh);
+    // For a base whose picture only slides (a camera moving over a still
+    // map): when the base for view has key from, moves its picture by
+    // (dx, dy) and takes key to; the strips it uncovered are black and are
+    // given in uncovered for the caller to draw. False, changing nothing, when
+    // there is no such base or the move is as large as the view.
+    bool MoveBase(SDL_Surface* view, const Key& from, const Key& to, int dx, int dy,
+                  std::vector<SDL_Rect>& uncovered);
+
+    // Between Begin and End, DrawSurface onto view and Fill collect the new
+    // layers in drawing order instead of drawing them.
+    void Begin(SDL_Surface* view);
+    void Fill(SDL_Rect where, Uint32 pixel);
+    void End();
+
+    // Whether view already shows the base with the collected layers.
+    bool Shown() const;
+    // Brings view to the base with the collected layers on top.
+    void Apply();
+    // Forgets what view shows, so that the next Apply draws all of it.
+    void Forget() { shownOn = nullptr; }
+    // The areas of view that the last Apply changed.
+    const std::vector<SDL_Rect>& Changed() const { return changed; }
+
+private:
+    SDL_Surface* base = nullptr;
+    SDL_Surface* spare = nullptr; // the next base while the picture slides
+    bool baseFresh = false;
+    Key baseKey{};
+    SDL_Surface* view = nullptr;    // where the pending layers go
+    SDL_Surface* shownOn = nullptr; // the surface that shows base + shown
+    std::vector<Layer> pending;
+    std::vector<Layer> shown;
+    std::vector<SDL_Rect> changed;
+};
