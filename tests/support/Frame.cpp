@@ -3,6 +3,9 @@
 #include "frame/MainLoop.h"
 #include "support/Events.h"
 
+#include <SDL.h>
+#include <cstdlib>
+
 namespace test {
 
 namespace {
@@ -25,7 +28,10 @@ uint32_t SimulatedClock::Now() { return simulatedNow; }
 
 void SimulatedClock::Set(uint32_t ms) { simulatedNow = ms; }
 
-LoopDriver::LoopDriver(uint32_t start) : clock(start), lastFrame(start) {}
+LoopDriver::LoopDriver(uint32_t start)
+    : clock(start), lastFrame(start), wallStart(SDL_GetTicks() - start)
+{
+}
 
 void LoopDriver::PumpEvents()
 {
@@ -41,6 +47,9 @@ bool LoopDriver::Frame(uint32_t elapsed)
     if (!MainLoopPass(lastFrame))
         return false;
     SimulatedClock::Set(lastFrame + elapsed);
+    static const bool realTime = std::getenv("TARVELIN_REAL_TIME") != nullptr;
+    while (realTime && SDL_GetTicks() - wallStart < lastFrame + elapsed)
+        SDL_Delay(1);
     return MainLoopPass(lastFrame);
 }
 

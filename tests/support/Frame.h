@@ -26,6 +26,11 @@ class LoopDriver {
 public:
     explicit LoopDriver(uint32_t start = 0);
 
+    // With TARVELIN_REAL_TIME set in the environment each frame also waits
+    // for the wall clock, so an audio driver that runs in real time (SDL's
+    // disk driver, for tools/capture_fight.sh) hears the game as a player
+    // would. No test sets it.
+
     // One pass that only handles the queued events: no time passes.
     void PumpEvents();
     // The events, then one frame of elapsed ms (16 to 100). False once the
@@ -36,6 +41,7 @@ public:
 private:
     SimulatedClock clock;
     uint32_t lastFrame;
+    uint32_t wallStart; // for TARVELIN_REAL_TIME
 };
 
 // Destroys the current screen and puts the frame back: no fade, fade timer 0,

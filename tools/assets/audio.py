@@ -422,3 +422,9 @@ def build():
     _ogg("building_destroyed.ogg", sfx_boom(), 104, drive=3.0)
     _mp3("music_menu.mp3", music_menu())
     _mp3("music_game.mp3", music_game())
+    effects = max(_decoded_peak(os.path.join(DATA, n)) for n in
+                  ("click.ogg", "electron_attack.ogg", "oxygen_attack.ogg",
+                   "building_destroyed.ogg"))
+    for name, volume in MUSIC_VOLUME.items():
+        worst = _decoded_peak(os.path.join(DATA, name)) * volume / 128 + EFFECTS_AT_ONCE * effects
+        assert worst < 1.0, (name, worst)
