@@ -9,7 +9,7 @@
 
 namespace bench {
 
-OldPathSearch::OldPathSearch(const Level& level) : level(level) {}
+OldPathSearch::OldPathSearch(const Level& map) : level(map) {}
 
 
 bool OldPathSearch::Find(const Object* walker, Coordinates start, const Coordinates* targets,

@@ -20,7 +20,7 @@ class OldPathSearch {
 public:
     static constexpr int MAX_TARGETS = 8;
 
-    explicit OldPathSearch(const Level& level);
+    explicit OldPathSearch(const Level& map);
 
     bool Find(const Object* walker, Coordinates start, const Coordinates* targets, int count,
               std::deque<Coordinates>& path);

@@ -78,8 +78,8 @@ install(FILES ${CMAKE_SOURCE_DIR}/dist/copyright ${CMAKE_BINARY_DIR}/dist/change
 # The Debian package: `cpack -G DEB` in a build configured for the prefix /usr
 # (tools/package.sh does both).
 set(CPACK_PACKAGE_NAME tarvelin)
-set(CPACK_PACKAGE_VENDOR "Seed 9e63df05 maintainers")
-set(CPACK_PACKAGE_CONTACT "Seed 9e63df05 maintainers <maintainers@users.noreply.c-seed-9e63df05.example>")
+set(CPACK_PACKAGE_VENDOR "The Tarvelin developers")
+set(CPACK_PACKAGE_CONTACT "The Tarvelin developers <tarvelin@c-seed-9e63df05.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time strategy game on a circuit board")
 set(CPACK_PACKAGE_DESCRIPTION
 "Tarvelin is a small real-time strategy game played with the mouse and the

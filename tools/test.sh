@@ -36,13 +36,13 @@ echo "=== set-up"
 bash tools/setup.sh
 
 echo "=== build (build/)"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_TESTS=ON -DTARVELIN_BENCH=ON >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_TESTS=ON -DTARVELIN_BENCH=ON -DTARVELIN_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 
 suite "unit tests" ctest --test-dir build --output-on-failure -j"$jobs" --timeout 300
 
 echo "=== build with sanitizers (build-asan/)"
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_SANITIZE=ON -DTARVELIN_BENCH=OFF >/dev/null
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_SANITIZE=ON -DTARVELIN_BENCH=OFF -DTARVELIN_WERROR=ON >/dev/null
 cmake --build build-asan -j"$jobs"
 
 # A sanitizer report ends the process with a non-zero code, so the test fails.

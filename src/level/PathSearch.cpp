@@ -23,7 +23,7 @@ Coordinates From(Coordinates c, uint8_t side)
 
 } // namespace
 
-PathSearch::PathSearch(const Level& level) : level(level) {}
+PathSearch::PathSearch(const Level& map) : level(map) {}
 
 uint8_t PathSearch::CellOf(size_t index) const
 {

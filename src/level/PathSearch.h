@@ -32,7 +32,7 @@ class PathSearch {
 public:
     static constexpr int MAX_TARGETS = 8;
 
-    explicit PathSearch(const Level& level);
+    explicit PathSearch(const Level& map);
 
     // Searches from start toward each of count destinations (all on the map).
     // Appends to path the route of the first destination, in the given order,

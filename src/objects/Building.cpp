@@ -2,13 +2,13 @@
 
 namespace Building {
 
-Building::Building(Type type, Coordinates tile, CoordinatesSize extent, std::string spriteName,
-                   int32_t life)
+Building::Building(Type kind, Coordinates tile, CoordinatesSize extent, std::string sheet,
+                   int32_t startLife)
     : Object(Object::BUILDING, Position{tile.x * TILE_SIZE, tile.y * TILE_SIZE},
              Size{static_cast<uint32_t>(extent.w) * TILE_SIZE,
                   static_cast<uint32_t>(extent.h) * TILE_SIZE},
-             spriteName, life),
-      buildingType(type)
+             sheet, startLife),
+      buildingType(kind)
 {
     deathSound = "building_destroyed.ogg";
 }

@@ -10,8 +10,7 @@ class Building : public Object {
 public:
     enum Type : int32_t { TRACK = 0, GROUND = 1, POWER = 2, MINE = 3, MCU = 4 };
 
-    Building(Type type, Coordinates tile, CoordinatesSize extent, std::string spriteName,
-             int32_t life);
+    Building(Type kind, Coordinates tile, CoordinatesSize extent, std::string sheet, int32_t startLife);
 
     void Draw(SDL_Surface* target, Position camera) override;
 

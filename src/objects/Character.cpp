@@ -8,11 +8,10 @@
 
 namespace Character {
 
-Character::Character(Type characterType, Abilities abilities, Coordinates tile,
-                     std::string spriteName, int32_t life)
+Character::Character(Type kind, Abilities can, Coordinates tile, std::string sheet, int32_t startLife)
     : Object(Object::CHARACTER, Position{tile.x * TILE_SIZE, tile.y * TILE_SIZE},
-             Size{TILE_SIZE, TILE_SIZE}, spriteName, life),
-      characterType(characterType), abilities(abilities)
+             Size{TILE_SIZE, TILE_SIZE}, sheet, startLife),
+      characterType(kind), abilities(can)
 {
 }
 

@@ -18,8 +18,7 @@ public:
         bool canGather;
     };
 
-    Character(Type characterType, Abilities abilities, Coordinates tile, std::string spriteName,
-              int32_t life);
+    Character(Type kind, Abilities can, Coordinates tile, std::string sheet, int32_t startLife);
     ~Character() override;
 
     void Attack(Object* target);

@@ -5,9 +5,9 @@
 #include "objects/RunningGame.h"
 #include "sprites/SpriteInfo.h"
 
-Object::Object(Type type, Position position, Size size, std::string spriteName, int32_t life)
-    : type(type), position(position), size(size), sprite(spriteName, position, 0),
-      spriteName(spriteName), life(life), maxLife(life)
+Object::Object(Type kind, Position at, Size extent, std::string sheet, int32_t startLife)
+    : type(kind), position(at), size(extent), sprite(sheet, at, 0), spriteName(sheet), life(startLife),
+      maxLife(startLife)
 {
 }
 

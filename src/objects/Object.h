@@ -14,7 +14,7 @@ class Object {
 public:
     enum Type : int32_t { BUILDING = 1, CHARACTER = 2 };
 
-    Object(Type type, Position position, Size size, std::string spriteName, int32_t life);
+    Object(Type kind, Position at, Size extent, std::string sheet, int32_t startLife);
     virtual ~Object();
 
     virtual void Update(unsigned int elapsed);

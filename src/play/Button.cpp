@@ -3,9 +3,8 @@
 #include "frame/Audio.h"
 #include "frame/Surface.h"
 
-Button::Button(Position position, Size size, Position offset, std::string name, bool toggle)
-    : sprite("button", position, 0), position(position), size(size), offset(offset),
-      toggle(toggle)
+Button::Button(Position at, Size extent, Position viewOffset, std::string name, bool toggles)
+    : sprite("button", at, 0), position(at), size(extent), offset(viewOffset), toggle(toggles)
 {
     icon = LoadIMG(name + "_icon.png");
 }

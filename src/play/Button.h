@@ -12,7 +12,7 @@
 
 class Button {
 public:
-    Button(Position position, Size size, Position offset, std::string name, bool toggle);
+    Button(Position at, Size extent, Position viewOffset, std::string name, bool toggles);
     ~Button();
     Button(const Button&) = delete;
     Button& operator=(const Button&) = delete;

@@ -3,8 +3,8 @@
 #include "frame/Surface.h"
 #include "sprites/SpriteInfo.h"
 
-Sprite::Sprite(std::string name, Position position, unsigned int frame)
-    : info(SpriteInfo::Get(name)), position(position), frame(frame)
+Sprite::Sprite(std::string name, Position at, unsigned int firstFrame)
+    : info(SpriteInfo::Get(name)), position(at), frame(firstFrame)
 {
 }
 

@@ -14,7 +14,7 @@ class Sprite {
 public:
     Sprite() = default;
     // Throws like SpriteInfo::Get when the sheet is missing.
-    Sprite(std::string name, Position position, unsigned int frame);
+    Sprite(std::string name, Position at, unsigned int firstFrame);
 
     void Update(unsigned int elapsed);
     // Draws the current frame at position - offset; a finished sprite, an

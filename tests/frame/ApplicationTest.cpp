@@ -38,7 +38,7 @@ void Raise(Throw what)
 // A first screen that throws from one of its operations.
 class Thrower : public State {
 public:
-    Thrower(Where where, Throw what) : where(where), what(what)
+    Thrower(Where at, Throw kind) : where(at), what(kind)
     {
         if (where == Where::CONSTRUCTOR)
             Raise(what);

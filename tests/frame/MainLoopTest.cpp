@@ -81,7 +81,7 @@ std::string Describe(const SDL_Event& event)
 // which destroys this one, so nothing here touches a member after a hook.
 class Recorder : public State {
 public:
-    Recorder(std::string name, Uint32 colour) : name(std::move(name)), colour(colour) {}
+    Recorder(std::string label, Uint32 fill) : name(std::move(label)), colour(fill) {}
     ~Recorder() override { calls.push_back(name + ".dtor"); }
 
     void Update(unsigned int elapsed) override

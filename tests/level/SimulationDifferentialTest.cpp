@@ -335,8 +335,8 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
             attacksSeen += fast.Unit(i)->attackTarget != nullptr;
         for (const Object* o : fast.play->GetLevel()->objects)
             if (o->type == Object::BUILDING && o->life > 0) {
-                auto* b = static_cast<const Building::Building*>(o);
-                shorted += b->grounded && b->powered;
+                auto* building = static_cast<const Building::Building*>(o);
+                shorted += building->grounded && building->powered;
             }
     }
 

@@ -35,10 +35,10 @@ protected:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_USEREVENT)
-                notes.push_back(e.user);
+                pending.push_back(e.user);
         }
         std::vector<SDL_UserEvent> out;
-        out.swap(notes);
+        out.swap(pending);
         return out;
     }
 
@@ -49,13 +49,13 @@ protected:
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_USEREVENT)
-                notes.push_back(e.user);
+                pending.push_back(e.user);
             else
                 b.Update(e);
         }
     }
 
-    std::vector<SDL_UserEvent> notes;
+    std::vector<SDL_UserEvent> pending;
     test::TempDataDir dir;
 };
 

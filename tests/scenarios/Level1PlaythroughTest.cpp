@@ -147,10 +147,10 @@ protected:
         StartGame();
         ASSERT_FALSE(HasFatalFailure());
 
-        Game* g = CurrentGame();
+        Game* atStart = CurrentGame();
         Object* mcu = nullptr;
         std::vector<Object*> mines;
-        for (Object* o : g->level->objects) {
+        for (Object* o : atStart->level->objects) {
             if (IsBuilding(o, Building::Building::MCU))
                 mcu = o;
             if (IsBuilding(o, Building::Building::MINE))
@@ -169,7 +169,7 @@ protected:
         std::vector<Coordinates> needed = groundTracks;
         needed.insert(needed.end(), {groundTile, powerTrack, powerTile, Coordinates{m.x, m.y + 4}, aside});
         for (Coordinates c : needed)
-            ASSERT_TRUE(g->level->IsCoordinatesValid(c) && g->level->terrain[g->level->Index(c)] == 0)
+            ASSERT_TRUE(atStart->level->IsCoordinatesValid(c) && atStart->level->terrain[atStart->level->Index(c)] == 0)
                 << "the script's wiring needs open ground at (" << c.x << "," << c.y << ")";
 
         // The nearest mine to the MCU with no oxygen close to it.
@@ -188,7 +188,7 @@ protected:
 
         std::set<Unit*> known, gatherers;
         bool attacking = false;
-        const int startOxygens = Commander::CountUnits(g, Unit::OXYGEN);
+        const int startOxygens = Commander::CountUnits(atStart, Unit::OXYGEN);
 
         PlayUntilTheEnd([&](Game* g) {
             Level* level = g->level;

@@ -112,7 +112,7 @@ private:
 // select, give orders, use the HUD.
 class Commander {
 public:
-    explicit Commander(Player& player) : player(player) {}
+    explicit Commander(Player& hands) : player(hands) {}
 
     // Scrolls with the arrow keys until the tile lies well inside the view.
     bool Show(Coordinates tile)
