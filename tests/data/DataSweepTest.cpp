@@ -130,7 +130,7 @@ bool IsNumericItem(const std::string& item)
     return i < item.size() && item[i] >= '0' && item[i] <= '9';
 }
 
-Uint8 AlphaAt(SDL_Surface* s, int x, int y)
+SDL_Color ColourAt(SDL_Surface* s, int x, int y, Uint8* alpha = nullptr)
 {
     SDL_LockSurface(s);
     Uint8* p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
@@ -138,9 +138,31 @@ Uint8 AlphaAt(SDL_Surface* s, int x, int y)
     for (int b = 0; b < s->format->BytesPerPixel; ++b)
         pixel |= Uint32(p[b]) << (8 * b); // little-endian byte order
     SDL_UnlockSurface(s);
-    Uint8 r, g, bl, a;
-    SDL_GetRGBA(pixel, s->format, &r, &g, &bl, &a);
+    SDL_Color c{};
+    Uint8 a;
+    SDL_GetRGBA(pixel, s->format, &c.r, &c.g, &c.b, &a);
+    if (alpha)
+        *alpha = a;
+    return c;
+}
+
+Uint8 AlphaAt(SDL_Surface* s, int x, int y)
+{
+    Uint8 a;
+    ColourAt(s, x, y, &a);
     return a;
+}
+
+// Pixels in rows [y0, y1) bright enough to be text on the story's black.
+int LightPixels(SDL_Surface* s, int y0, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            SDL_Color c = ColourAt(s, x, y);
+            n += c.r + c.g + c.b > 3 * 128;
+        }
+    return n;
 }
 
 std::vector<unsigned char> ReadFile(const std::string& path)
@@ -448,7 +470,13 @@ TEST_F(DataSweep, ImagesLoadWithTheSizesTheScreensAssume)
     EXPECT_LE(180 + play->h, 380);
     EXPECT_LE(210 + exit->w, 800);
     EXPECT_LE(380 + exit->h, 600);
-    EXPECT_GT(loaded["gameintro_text.png"]->h, 600) << "the story should scroll";
+    SDL_Surface* story = loaded["gameintro_text.png"];
+    EXPECT_GT(story->h, 600) << "the story should scroll";
+    // It rises from the bottom of the window: its first 40 rows are in sight
+    // within the first second, and they, like its last lines, carry the
+    // hint that a key starts the game.
+    EXPECT_GT(LightPixels(story, 0, 40), 200) << "no hint at the top of the story";
+    EXPECT_GT(LightPixels(story, story->h - 120, story->h), 200) << "no hint at its end";
     for (auto& kv : loaded)
         SDL_FreeSurface(kv.second);
 }
