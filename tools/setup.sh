@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and regenerating the
-# assets need. Safe to run again: it only calls apt-get for what is missing.
+# Installs the Debian packages the project needs, in two sets:
+#   bash tools/setup.sh play   building and playing the game
+#   bash tools/setup.sh test   that and everything the tests, the benchmarks,
+#                              the asset generator and the packaging checks
+#                              need (the default)
+# Safe to run again: it only calls apt-get for what is missing, and is silent
+# when everything is there.
 set -euo pipefail
 
-packages=(
-  # build
+set_name="${1:-test}"
+
+play=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev
+)
+test=(
+  "${play[@]}"
   libgtest-dev libbenchmark-dev
   # fuzzing
   clang libclang-rt-14-dev
+  # the second SDL 1.2 stack the tests run on: sdl12-compat over SDL2,
+  # installed beside the classic library, which stays the system's default
+  libsdl1.2-compat
   # real-window tests
   xvfb xdotool imagemagick x11-utils
   # asset generator
@@ -18,6 +30,15 @@ packages=(
   # packaging checks
   desktop-file-utils lintian file appstream
 )
+
+case "$set_name" in
+  play) packages=("${play[@]}") ;;
+  test) packages=("${test[@]}") ;;
+  *)
+    echo "usage: bash tools/setup.sh [play|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -30,6 +51,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # Another apt may be running (an update, a second set-up): wait for it.
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 update
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi

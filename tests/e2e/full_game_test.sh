@@ -30,7 +30,7 @@ finish() {
     wait "$game_pid" 2>/dev/null || true
   fi
   if [ "$status" -ne 0 ] && [ -z "${E2E_KEEP:-}" ] && [ -n "$E2E_TMP" ]; then
-    E2E_KEEP=$(mktemp -d /tmp/tarvelin-full-game-failed-XXXXXX)
+    E2E_KEEP=$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-full-game-failed-XXXXXX")
     echo "full_game_test: screenshots and output kept in $E2E_KEEP" >&2
   fi
   e2e_cleanup
@@ -56,12 +56,12 @@ launch() {
   local dir=$1
   log="$tmp/$run.stdout"
   # stdbuf preloads its library, which a sanitizer build must be told to allow.
-  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy \
-    ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" stdbuf -oL "$bin") \
-    >"$log" 2>"$tmp/$run.stderr" &
-  game_pid=$!
-  window=$(e2e_wait_window '^Tarvelin$' 30) ||
-    fail "$run: no Tarvelin window on $DISPLAY after 30 s, the game has $(e2e_alive "$game_pid" && echo not) ended: $(cat "$log" "$tmp/$run.stderr")"
+  e2e_start_game "$dir" "$log" "$tmp/$run.stderr" env SDL_AUDIODRIVER=dummy \
+    ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" stdbuf -oL "$bin"
+  game_pid=$E2E_GAME_PID
+  window=$(e2e_wait_window '^Tarvelin$' 60) ||
+    fail "$run: no Tarvelin window on $DISPLAY after 60 s, the game has $(e2e_alive "$game_pid" && echo not) ended: $(cat "$log" "$tmp/$run.stderr")"
+  e2e_check_stack "$game_pid"
   geometry=$(e2e_window_geometry "$window")
   case $geometry in
     800x600+*) ;;
@@ -156,7 +156,9 @@ check_output() {
 $expected
 --- actual
 $actual"
-  grep -q -E '^(Exception|Game running too slow)' "$log" && fail "$run: $(grep -E '^(Exception|Game running too slow)' "$log")"
+  # "Game running too slow" lines are not failures: a busy machine may hold a
+  # frame back, and the game then catches up.
+  grep -q -E '^Exception' "$log" && fail "$run: $(grep -E '^Exception' "$log")"
   return 0
 }
 

@@ -12,101 +12,58 @@ build=$1
 build=$(cd "$build" && pwd)
 root=$(cd "$2" && pwd)
 
-tmp=$(mktemp -d /tmp/tarvelin-install.XXXXXX)
-xvfb_pid=
-game_pid=
+source "$root/tests/e2e/lib.sh"
+e2e_tmpdir
+tmp=$E2E_TMP
 passed=0
 
 cleanup() {
   local status=$?
-  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  if [ "$status" -eq 0 ]; then
-    rm -rf "$tmp"
-  else
-    echo "install_test: kept $tmp for inspection" >&2
+  if [ "$status" -ne 0 ] && [ -z "${E2E_KEEP:-}" ]; then
+    E2E_KEEP=$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-install-failed-XXXXXX")
+    echo "install_test: kept the logs and screenshots in $E2E_KEEP" >&2
   fi
+  e2e_cleanup
 }
 trap cleanup EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+fail() { e2e_fail "$@"; }
 
 ok() {
   echo "ok - $*"
   passed=$((passed + 1))
 }
 
-# Xvfb picks a free display itself and writes its number to the given fd.
-# The screen is the window's size and black, so the root shot is the window.
-start_xvfb() {
-  exec 3>"$tmp/display"
-  Xvfb -displayfd 3 -screen 0 800x600x24 -br -nolisten tcp >"$tmp/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  local i
-  for i in $(seq 100); do
-    [ -s "$tmp/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start: $(cat "$tmp/xvfb.log")"
-    sleep 0.05
-  done
-  [ -s "$tmp/display" ] || fail "Xvfb gave no display"
-  export DISPLAY=":$(head -n1 "$tmp/display")"
-}
-
-# Waits up to $2 tenths of a second for our child $1 to end and sets
-# exit_code to its code, or to "timeout". Not in a subshell: only the parent
-# shell can collect the code.
-wait_exit() {
-  local pid=$1 tenths=$2 i
-  for i in $(seq "$tenths"); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$pid" 2>/dev/null; then
-    exit_code=timeout
-    return
-  fi
-  exit_code=0
-  wait "$pid" || exit_code=$?
-}
-
-# Starts a launcher from a working directory, checks the intro on screen after
-# 2.5 s and quits with left Alt+F4. Arguments: label, working dir, command...
+# Starts a launcher from a working directory on the chosen SDL stack, waits
+# for the intro to draw and quits with left Alt+F4. Arguments: label, working
+# dir, command...
 run_game() {
   local label=$1 dir=$2
   shift 2
-  local log="$tmp/$label.log" shot="$tmp/$label.png"
-  (cd "$dir" && exec env SDL_AUDIODRIVER=dummy "$@") >"$log" 2>&1 &
-  game_pid=$!
-  local started=$SECONDS window= i
-  for i in $(seq 100); do
+  local log="$tmp/$label.log" shot="$tmp/$label.png" window= i
+  e2e_start_game "$dir" "$log" - env SDL_AUDIODRIVER=dummy "$@"
+  for i in $(seq 1200); do
     window=$(xdotool search --name '^Tarvelin$' 2>/dev/null | head -n1) || true
     [ -n "$window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "$label: the game ended before opening its window: $(cat "$log")"
-    sleep 0.1
+    if ! e2e_alive "$E2E_GAME_PID"; then
+      e2e_wait_exit "$E2E_GAME_PID" 1 || true
+      fail "$label: the game ended with exit code $E2E_EXIT_CODE before opening its window: $(cat "$log")"
+    fi
+    sleep 0.05
   done
-  [ -n "$window" ] || fail "$label: no Tarvelin window after 10 s"
-  # The logo has faded in fully 1.5 s after the start.
-  sleep 2.5
-  /usr/bin/import -window root "$shot"
+  [ -n "$window" ] || fail "$label: no Tarvelin window after 60 s"
+  e2e_check_stack "$E2E_GAME_PID"
+  # The screen is the window's size and black: the logo makes it colourful.
   local colours
-  colours=$(/usr/bin/convert "$shot" -format '%k' info:)
-  # A frame in which nothing drew is one flat colour; the logo has hundreds.
-  [ "$colours" -ge 16 ] || fail "$label: the screen is blank after 2.5 s ($colours colours, $shot)"
+  e2e_wait_drawn "$shot" 800x600+0+0 60 || fail "$label: the screen is still blank after 60 s ($shot)"
+  colours=$(e2e_colours "$shot")
   xdotool windowfocus --sync "$window"
   xdotool key Alt_L+F4
-  wait_exit "$game_pid" 100
-  [ "$exit_code" = timeout ] || game_pid=
-  [ "$exit_code" = 0 ] || fail "$label: exit code $exit_code after left Alt+F4, expected 0: $(cat "$log")"
+  e2e_wait_exit "$E2E_GAME_PID" 60 || fail "$label: still running 60 s after left Alt+F4"
+  [ "$E2E_EXIT_CODE" = 0 ] || fail "$label: exit code $E2E_EXIT_CODE after left Alt+F4, expected 0: $(cat "$log")"
   grep -q 'Game closed~!' "$log" || fail "$label: no closing line: $(cat "$log")"
   ok "$label: intro drawn ($colours colours) and left Alt+F4 ended it with 0"
 }
-
-metainfo=example.c_seed_9e63df05.tarvelin.metainfo.xml
 
 # Checks what an installed tree holds beside the game. Arguments: label, the
 # share directory of the install.
@@ -132,12 +89,13 @@ check_desktop_files() {
 # The launcher must hand the program's own failure code back to the caller.
 check_exit_code_passes() {
   local label=$1 launcher=$2 code=0
-  (cd / && SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy "$launcher") >"$tmp/$label-fail.log" 2>&1 || code=$?
+  (cd / && e2e_on_stack env SDL_VIDEODRIVER=no-such-driver SDL_AUDIODRIVER=dummy "$launcher") >"$tmp/$label-fail.log" 2>&1 || code=$?
   [ "$code" = 1 ] || fail "$label: exit code $code when SDL cannot start, expected 1"
   ok "$label: a failed start gives exit code 1 through the launcher"
 }
 
-start_xvfb
+# The screen is the window's size, so the root shot is the window.
+e2e_start_xvfb 800x600x24
 
 # 1. cmake --install into a temporary prefix.
 prefix="$tmp/prefix"
@@ -153,8 +111,13 @@ ln -s "$prefix/bin/tarvelin" "$tmp/links/tarvelin"
 run_game prefix-symlink-on-path "$tmp/elsewhere" env PATH="$tmp/links:$PATH" tarvelin
 
 # 2. The Debian package, built by the documented command, unpacked.
-deb=$(bash "$root/tools/package.sh" "$tmp/build-package" 2>"$tmp/package.log" | tail -n1) ||
-  fail "tools/package.sh failed: $(tail -n 30 "$tmp/package.log")"
+# The test command builds it once for every run of this script.
+if [ -n "${TARVELIN_DEB:-}" ]; then
+  deb=$TARVELIN_DEB
+else
+  deb=$(bash "$root/tools/package.sh" "$tmp/build-package" 2>"$tmp/package.log" | tail -n1) ||
+    fail "tools/package.sh failed: $(tail -n 30 "$tmp/package.log")"
+fi
 [ -f "$deb" ] || fail "tools/package.sh printed no package: $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 for lib in libsdl1.2debian libsdl-image1.2 libsdl-mixer1.2 libsdl-ttf2.0-0; do

@@ -14,60 +14,135 @@ e2e_log() {
   echo "  $*"
 }
 
-# Makes a fresh temporary directory in E2E_TMP, removed by e2e_cleanup.
-e2e_tmpdir() {
-  E2E_TMP="$(mktemp -d /tmp/tarvelin-e2e-XXXXXX)"
+# The SDL 1.2 stack the game runs on, from TARVELIN_SDL_STACK: "classic" (the
+# system's SDL 1.2.15, the default) or "compat" (sdl12-compat over SDL2, put
+# first on the library path of the game's process only).
+e2e_stack() {
+  case "${TARVELIN_SDL_STACK:-classic}" in
+    classic | compat) echo "${TARVELIN_SDL_STACK:-classic}" ;;
+    *) e2e_fail "TARVELIN_SDL_STACK is \"$TARVELIN_SDL_STACK\", not classic or compat" ;;
+  esac
 }
 
-# Prints a display number that has neither a lock file nor a socket. Another
-# Xvfb may still take it first; e2e_start_xvfb then moves on to the next one.
-e2e_free_display() {
-  local n="${1:-90}"
-  while [ "$n" -lt 400 ]; do
-    if [ ! -e "/tmp/.X${n}-lock" ] && [ ! -e "/tmp/.X11-unix/X${n}" ]; then
-      echo "$n"
-      return 0
-    fi
-    n=$((n + 1))
-  done
-  return 1
+# Prints the directory holding the compatibility library's libSDL-1.2.so.0,
+# from the package's file list, or the multiarch path when dpkg knows none.
+e2e_compat_libdir() {
+  local lib triplet
+  lib="$(dpkg -L libsdl1.2-compat 2>/dev/null | grep '/libSDL-1\.2\.so\.0$' | head -n 1 || true)"
+  if [ -z "$lib" ]; then
+    triplet="$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch 2>/dev/null || true)"
+    lib="/usr/lib/$triplet/sdl12-compat/libSDL-1.2.so.0"
+  fi
+  [ -e "$lib" ] || return 1
+  dirname "$lib"
 }
 
-# Starts Xvfb on a free display with a 1024x768x24 screen and a black root,
-# exports DISPLAY and records the server's pid in E2E_XVFB_PID.
-e2e_start_xvfb() {
-  local n tries=0 log
-  # Spread concurrent runs over different numbers from the start.
-  n=$((100 + ($$ % 200)))
-  while [ "$tries" -lt 20 ]; do
-    n="$(e2e_free_display "$n")" || e2e_fail "no free X display number"
-    log="$(mktemp /tmp/tarvelin-xvfb-XXXXXX.log)"
-    Xvfb ":$n" -screen 0 1024x768x24 -br -nolisten tcp >"$log" 2>&1 &
-    E2E_XVFB_PID=$!
-    local waited=0
-    while [ "$waited" -lt 100 ]; do
-      if ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
-        break # lost the race for this number, or it failed: try the next
-      fi
-      if DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        rm -f "$log"
-        e2e_log "Xvfb on :$n (pid $E2E_XVFB_PID)"
-        return 0
-      fi
-      sleep 0.05
-      waited=$((waited + 1))
+# e2e_on_stack COMMAND...: replaces the current (sub)shell with the command,
+# on the stack e2e_stack names.
+e2e_on_stack() {
+  local dir
+  case "$(e2e_stack)" in
+    classic) exec "$@" ;;
+    compat)
+      dir="$(e2e_compat_libdir)" || e2e_fail "the compatibility library is missing (tools/setup.sh test installs libsdl1.2-compat)"
+      exec env LD_LIBRARY_PATH="$dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$@"
+      ;;
+  esac
+}
+
+# e2e_start_game DIR OUT ERR COMMAND...: starts the command that runs the game
+# (the binary, a launcher, or a wrapper such as stdbuf that ends in one) from
+# working directory DIR on the chosen stack, standard output to OUT and
+# standard error to ERR ("-": into OUT too), in the background; its pid goes
+# to E2E_GAME_PID. Call e2e_check_stack once the window is up.
+E2E_GAME_PID=""
+e2e_start_game() {
+  local dir="$1" out="$2" err="$3"
+  shift 3
+  e2e_stack >/dev/null
+  if [ "$err" = - ]; then
+    (cd "$dir" && e2e_on_stack "$@") >"$out" 2>&1 &
+  else
+    (cd "$dir" && e2e_on_stack "$@") >"$out" 2>"$err" &
+  fi
+  E2E_GAME_PID=$!
+}
+
+# e2e_check_stack PID: fails unless the process, or for a launcher one of its
+# descendants, has the chosen stack's SDL 1.2 loaded: otherwise a run on the
+# compatibility library would prove nothing.
+e2e_check_stack() {
+  local pid="$1" stack dir lib="" sdl2 p found i todo
+  stack="$(e2e_stack)"
+  for i in $(seq 200); do
+    todo="$pid"
+    found=""
+    while [ -n "$todo" ] && [ -z "$found" ]; do
+      set -- $todo
+      p="$1"
+      shift
+      todo="$* $(ps -o pid= --ppid "$p" 2>/dev/null | tr '\n' ' ' || true)"
+      todo="$(echo $todo)"
+      lib="$(awk '$6 ~ /\/libSDL-1\.2\.so/ { print $6; exit }' "/proc/$p/maps" 2>/dev/null || true)"
+      [ -n "$lib" ] && found="$p"
     done
-    if kill -0 "$E2E_XVFB_PID" 2>/dev/null; then
-      kill "$E2E_XVFB_PID" 2>/dev/null || true
-      wait "$E2E_XVFB_PID" 2>/dev/null || true
-    fi
-    E2E_XVFB_PID=""
-    rm -f "$log"
-    n=$((n + 1))
-    tries=$((tries + 1))
+    [ -n "$found" ] && break
+    e2e_alive "$pid" || e2e_fail "the game (pid $pid) ended before its SDL library could be checked"
+    sleep 0.05
   done
-  e2e_fail "could not start Xvfb"
+  [ -n "$found" ] || e2e_fail "no process under pid $pid has libSDL-1.2 loaded"
+  sdl2="$(awk '$6 ~ /\/libSDL2-2\.0\.so/ { print $6; exit }' "/proc/$found/maps" 2>/dev/null || true)"
+  case "$stack" in
+    classic)
+      # SDL2 may be loaded here too: SDL_mixer's MOD and MIDI decoders link it.
+      dir="$(e2e_compat_libdir || true)"
+      [ -z "$dir" ] || [ "$(dirname "$(realpath "$lib")")" != "$(realpath "$dir")" ] ||
+        e2e_fail "the game runs on the compatibility library ($lib), not on classic SDL 1.2"
+      sdl2=""
+      ;;
+    compat)
+      dir="$(realpath "$(e2e_compat_libdir)")" || e2e_fail "the compatibility library is missing"
+      [ "$(dirname "$(realpath "$lib")")" = "$dir" ] && [ -n "$sdl2" ] ||
+        e2e_fail "the game loaded $lib${sdl2:+ and $sdl2}, not the compatibility library in $dir over SDL2"
+      ;;
+  esac
+  e2e_log "SDL 1.2 stack $stack: pid $found has $lib${sdl2:+ over $sdl2} loaded"
+}
+
+# Makes a fresh temporary directory in E2E_TMP, removed by e2e_cleanup. It
+# lies under TMPDIR when that is set, so that runs can be kept apart.
+e2e_tmpdir() {
+  E2E_TMP="$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-e2e-XXXXXX")"
+}
+
+# e2e_start_xvfb [WxHxD]: starts Xvfb with a black root (1024x768x24 by
+# default), exports DISPLAY and records the server's pid in E2E_XVFB_PID.
+# Xvfb takes a free display number itself and writes it to -displayfd once it
+# accepts clients, so two runs cannot race for a number. -noreset: without it
+# the server resets whenever its last client leaves, and a game connecting in
+# that moment fails to open the display.
+e2e_start_xvfb() {
+  local screen="${1:-1024x768x24}" i n=""
+  [ -n "$E2E_TMP" ] || e2e_tmpdir
+  : >"$E2E_TMP/xvfb.display"
+  Xvfb -displayfd 3 -noreset -screen 0 "$screen" -br -nolisten tcp \
+    3>"$E2E_TMP/xvfb.display" >"$E2E_TMP/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  # Generous: a loaded machine may take seconds to start a server.
+  for i in $(seq 600); do
+    n="$(head -n 1 "$E2E_TMP/xvfb.display")"
+    [ -n "$n" ] && break
+    e2e_alive "$E2E_XVFB_PID" || e2e_fail "Xvfb did not start: $(cat "$E2E_TMP/xvfb.log")"
+    sleep 0.05
+  done
+  [ -n "$n" ] || e2e_fail "Xvfb gave no display number within 30 s"
+  export DISPLAY=":$n"
+  for i in $(seq 600); do
+    xdpyinfo >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb on $DISPLAY does not answer"
+  e2e_log "Xvfb on $DISPLAY (pid $E2E_XVFB_PID)"
 }
 
 e2e_stop_xvfb() {
@@ -83,6 +158,11 @@ e2e_stop_xvfb() {
 # meant for `trap e2e_cleanup EXIT`. A test that starts its own processes
 # stops them first (by pid).
 e2e_cleanup() {
+  if [ -n "$E2E_GAME_PID" ] && e2e_alive "$E2E_GAME_PID"; then
+    kill "$E2E_GAME_PID" 2>/dev/null || true
+    wait "$E2E_GAME_PID" 2>/dev/null || true
+  fi
+  E2E_GAME_PID=""
   e2e_stop_xvfb
   if [ -n "$E2E_TMP" ] && [ -d "$E2E_TMP" ]; then
     if [ -n "${E2E_KEEP:-}" ]; then
@@ -123,6 +203,22 @@ e2e_not_blank() {
   awk -v d="$dev" -v m="$min" 'BEGIN { exit !(d > m) }' ||
     e2e_fail "$file looks blank (deviation $dev <= $min)"
   [ "$count" -ge "$colours" ] || e2e_fail "$file looks blank ($count colours < $colours)"
+}
+
+# e2e_wait_drawn FILE WxH+X+Y [SECONDS]: polls screenshots of that part of
+# the screen into FILE until it is not (nearly) one flat colour.
+e2e_wait_drawn() {
+  local file="$1" geometry="$2" seconds="${3:-60}" end
+  end=$((SECONDS + seconds))
+  while :; do
+    e2e_screenshot "$file.screen.png"
+    e2e_crop "$file.screen.png" "$file" "$geometry"
+    (e2e_not_blank "$file" >/dev/null 2>&1) && break
+    [ "$SECONDS" -lt "$end" ] || return 1
+    sleep 0.1
+  done
+  rm -f "$file.screen.png"
+  e2e_not_blank "$file"
 }
 
 # e2e_wait_window NAME [SECONDS]: prints the id of the first window whose
@@ -192,6 +288,7 @@ e2e_wait_exit() {
     if ! e2e_alive "$pid"; then
       E2E_EXIT_CODE=0
       wait "$pid" || E2E_EXIT_CODE=$?
+      [ "$pid" != "$E2E_GAME_PID" ] || E2E_GAME_PID=""
       return 0
     fi
     sleep 0.05

@@ -24,6 +24,14 @@ void Check(bool ok, const std::string& what)
         throw std::runtime_error(what);
 }
 
+// A mkdtemp/mkstemp pattern under TMPDIR, so that runs given their own
+// temporary folders stay apart.
+std::string TempPattern(const char* what)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/tarvelin-" + what + "-XXXXXX";
+}
+
 void RemoveTree(const std::string& path)
 {
     std::string command = "rm -rf '" + path + "'";
@@ -43,8 +51,8 @@ TempDataDir::TempDataDir()
     char cwd[4096];
     Check(getcwd(cwd, sizeof cwd) != nullptr, "getcwd");
     previous = cwd;
-    char pattern[] = "/tmp/tarvelin-test-XXXXXX";
-    Check(mkdtemp(pattern) != nullptr, "mkdtemp");
+    std::string pattern = TempPattern("test");
+    Check(mkdtemp(pattern.data()) != nullptr, "mkdtemp " + pattern);
     root = pattern;
     Check(mkdir((root + "/data").c_str(), 0755) == 0, "mkdir data");
     Check(chdir(root.c_str()) == 0, "chdir");
@@ -219,9 +227,9 @@ void TempDataDir::WriteGameAssets(const std::string& level1) const
 void StdoutCapture::Start()
 {
     fflush(stdout);
-    char pattern[] = "/tmp/tarvelin-stdout-XXXXXX";
-    int fd = mkstemp(pattern);
-    Check(fd >= 0, "mkstemp");
+    std::string pattern = TempPattern("stdout");
+    int fd = mkstemp(pattern.data());
+    Check(fd >= 0, "mkstemp " + pattern);
     file = pattern;
     saved = dup(STDOUT_FILENO);
     dup2(fd, STDOUT_FILENO);
