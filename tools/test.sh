@@ -126,14 +126,26 @@ for script in tests/e2e/*_test.sh; do
 done
 # The window test once more on the sanitizer build: a real X display and
 # real start-up and shut-down, where the unit tests use the dummy drivers.
+# On compat, SDL2 loads Mesa's software GL driver on Xvfb and unloads it at
+# quit while blocks it allocated are still held by its own globals, which
+# LeakSanitizer then reports as leaks of an unknown module. Preloaded, the
+# driver stays mapped to the end and nothing is reported.
+dri="$(dirname "$compat_dir")/dri/swrast_dri.so"
 for stack in "${stacks[@]}"; do
-  suite "window_test (ASan+UBSan) [$stack]" env TARVELIN_SDL_STACK="$stack" \
+  preload=()
+  [ "$stack" = classic ] || [ ! -e "$dri" ] || preload=(E2E_GAME_PRELOAD="$dri")
+  suite "window_test (ASan+UBSan) [$stack]" env TARVELIN_SDL_STACK="$stack" "${preload[@]}" \
     timeout --kill-after=10 1200 bash tests/e2e/window_test.sh "$root/build-asan/tarvelin" "$root"
 done
 
 # Each suite's output as it ends, then one line per suite.
-for _ in "${pids[@]}"; do
-  wait -n -p done_pid "${pids[@]}" || true
+running=("${pids[@]}")
+while [ ${#running[@]} -gt 0 ]; do
+  done_pid=""
+  wait -n -p done_pid "${running[@]}" || true
+  left=()
+  for pid in "${running[@]}"; do [ "$pid" = "$done_pid" ] || left+=("$pid"); done
+  running=("${left[@]}")
   for n in "${!pids[@]}"; do
     [ "${pids[$n]}" = "$done_pid" ] || continue
     read -r code seconds <"$logs/$n.result"

@@ -25,10 +25,7 @@ passed=0
 
 finish() {
   local status=$?
-  if [ -n "$game_pid" ] && e2e_alive "$game_pid"; then
-    kill "$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
-  fi
+  [ -z "$game_pid" ] || e2e_stop "$game_pid"
   if [ "$status" -ne 0 ] && [ -z "${E2E_KEEP:-}" ] && [ -n "$E2E_TMP" ]; then
     E2E_KEEP=$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-full-game-failed-XXXXXX")
     echo "full_game_test: screenshots and output kept in $E2E_KEEP" >&2

@@ -65,6 +65,8 @@ run_game() {
   ok "$label: intro drawn ($colours colours) and left Alt+F4 ended it with 0"
 }
 
+metainfo=example.c_seed_9e63df05.tarvelin.metainfo.xml
+
 # Checks what an installed tree holds beside the game. Arguments: label, the
 # share directory of the install.
 check_desktop_files() {

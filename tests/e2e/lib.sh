@@ -38,14 +38,16 @@ e2e_compat_libdir() {
 }
 
 # e2e_on_stack COMMAND...: replaces the current (sub)shell with the command,
-# on the stack e2e_stack names.
+# on the stack e2e_stack names. On compat, E2E_GAME_PRELOAD (if set) is
+# preloaded into the game: see the sanitizer window test in tools/test.sh.
 e2e_on_stack() {
   local dir
   case "$(e2e_stack)" in
     classic) exec "$@" ;;
     compat)
       dir="$(e2e_compat_libdir)" || e2e_fail "the compatibility library is missing (tools/setup.sh test installs libsdl1.2-compat)"
-      exec env LD_LIBRARY_PATH="$dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" "$@"
+      exec env LD_LIBRARY_PATH="$dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" \
+        ${E2E_GAME_PRELOAD:+LD_PRELOAD="$E2E_GAME_PRELOAD"} "$@"
       ;;
   esac
 }
@@ -145,10 +147,22 @@ e2e_start_xvfb() {
   e2e_log "Xvfb on $DISPLAY (pid $E2E_XVFB_PID)"
 }
 
+# e2e_stop PID: stops a child of this shell: SIGTERM, and SIGKILL when it is
+# still there 10 s later (a hung game must not hang the test).
+e2e_stop() {
+  local pid="$1" i
+  kill "$pid" 2>/dev/null || return 0
+  for i in $(seq 200); do
+    e2e_alive "$pid" || break
+    sleep 0.05
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
 e2e_stop_xvfb() {
   if [ -n "$E2E_XVFB_PID" ]; then
-    kill "$E2E_XVFB_PID" 2>/dev/null || true
-    wait "$E2E_XVFB_PID" 2>/dev/null || true
+    e2e_stop "$E2E_XVFB_PID"
     E2E_XVFB_PID=""
   fi
 }
@@ -158,10 +172,7 @@ e2e_stop_xvfb() {
 # meant for `trap e2e_cleanup EXIT`. A test that starts its own processes
 # stops them first (by pid).
 e2e_cleanup() {
-  if [ -n "$E2E_GAME_PID" ] && e2e_alive "$E2E_GAME_PID"; then
-    kill "$E2E_GAME_PID" 2>/dev/null || true
-    wait "$E2E_GAME_PID" 2>/dev/null || true
-  fi
+  [ -z "$E2E_GAME_PID" ] || e2e_stop "$E2E_GAME_PID"
   E2E_GAME_PID=""
   e2e_stop_xvfb
   if [ -n "$E2E_TMP" ] && [ -d "$E2E_TMP" ]; then
@@ -274,7 +285,11 @@ e2e_click() {
 
 # e2e_alive PID: true while the process runs.
 e2e_alive() {
-  kill -0 "$1" 2>/dev/null
+  local state
+  kill -0 "$1" 2>/dev/null || return 1
+  # An ended child stays as a zombie until it is waited for.
+  state="$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d ' ' -f 1)"
+  [ "$state" != Z ]
 }
 
 # e2e_wait_exit PID SECONDS: waits for a child of this shell (so not from a
