@@ -43,11 +43,11 @@ trap 'stop_all; exit 143' TERM
 # the install test unpacks) at the same time.
 echo "=== build (build/, build-asan/, build-package/)"
 build_normal() {
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_TESTS=ON -DTARVELIN_BENCH=ON &&
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_TESTS=ON -DTARVELIN_BENCH=ON -DTARVELIN_WERROR=ON &&
     cmake --build build -j"$jobs"
 }
 build_asan() {
-  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_SANITIZE=ON -DTARVELIN_BENCH=OFF &&
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_SANITIZE=ON -DTARVELIN_BENCH=OFF -DTARVELIN_WERROR=ON &&
     cmake --build build-asan -j"$jobs"
 }
 build_package() {
