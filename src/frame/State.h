@@ -6,8 +6,12 @@
 
 class Game;
 
+// Screens own their pictures and the frame owns the screen: never copied.
 class State {
 public:
+    State() = default;
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
     virtual ~State();
     // The playing screen says so; the frame keeps `game` pointing at it.
     virtual Game* AsGame();

@@ -10,12 +10,7 @@
 
 Level::Level(std::string name) : pathSearch(*this) { Load(name); }
 
-Level::~Level()
-{
-    SDL_FreeSurface(tilesImage);
-    SDL_FreeSurface(freeImage);
-    SDL_FreeSurface(usedImage);
-}
+Level::~Level() = default;
 
 void Level::AddObject(Object* object)
 {

@@ -5,6 +5,7 @@
 // it: objects stay valid (as remains) for the level's whole life, also after
 // they leave the list, and are released with the level.
 
+#include "frame/OwnedSurface.h"
 #include "frame/Types.h"
 #include "level/DrawIndex.h"
 #include "level/PathSearch.h"
@@ -53,9 +54,9 @@ public:
     PathSearch& GetPathSearch() { return pathSearch; }
     size_t Index(Coordinates c) const { return static_cast<size_t>(c.x) + static_cast<size_t>(c.y) * width; }
 
-    SDL_Surface* tilesImage = nullptr;
-    SDL_Surface* freeImage = nullptr;
-    SDL_Surface* usedImage = nullptr;
+    OwnedSurface tilesImage;
+    OwnedSurface freeImage;
+    OwnedSurface usedImage;
     std::vector<int32_t> terrain;      // row-major, width x height
     std::vector<uint8_t> terrainUsed;  // blocked flag per cell
     std::vector<Object*> objectGrid;   // occupant per cell, not owning

@@ -9,8 +9,6 @@ Button::Button(Position at, Size extent, Position viewOffset, std::string name, 
     icon = LoadIMG(name + "_icon.png");
 }
 
-Button::~Button() { SDL_FreeSurface(icon); }
-
 void Button::Switch(bool on)
 {
     active = on;

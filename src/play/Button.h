@@ -4,6 +4,7 @@
 // every change of state as an SDL user event (code: new state, data1: the
 // button) with a click sound. Owns its icon.
 
+#include "frame/OwnedSurface.h"
 #include "frame/Types.h"
 #include "sprites/Sprite.h"
 
@@ -13,7 +14,6 @@
 class Button {
 public:
     Button(Position at, Size extent, Position viewOffset, std::string name, bool toggles);
-    ~Button();
     Button(const Button&) = delete;
     Button& operator=(const Button&) = delete;
 
@@ -25,7 +25,7 @@ public:
     void Draw(SDL_Surface* surface);
 
     Sprite sprite;
-    SDL_Surface* icon = nullptr;
+    OwnedSurface icon;
     Position position;
     Size size;
     Position offset; // where the HUD lies in the window

@@ -34,47 +34,33 @@ Game::Game(std::string levelName)
     selected = nullptr;
     outcomeTimer = 0;
     buildMode = BUILD_NONE;
-    try {
-        level = new Level(levelName);
-        hud = LoadIMG("hud.png");
-        if (!hud)
-            throw std::string("Missing image: data/hud.png");
-        hudView = CreateSurface(hud->w, hud->h);
-        copperGauge = {{255, 140, 0, 0}, {140, 180}, {40, 400}};
-        lifeGauge = {{255, 0, 0, 0}, {6, 6}, {90, 8}};
-        int screenWidth = 0, screenHeight = 0;
-        GetScreenSize(&screenWidth, &screenHeight);
-        mapView = CreateSurface(screenWidth - hud->w, screenHeight);
-        moveButton.Activate(false);
-        for (Button* b : Buttons())
-            b->offset = Position{mapView->w, 0};
-        selectionImage = LoadIMG("selection2.png");
-        portraitPosition = {130, 6};
-        buildFreeImage = LoadIMG("selection_build_free.png");
-        buildUsedImage = LoadIMG("selection_build_used.png");
-    } catch (...) {
-        Release();
-        throw;
-    }
+    // What is made before a throw is released by its owner's type.
+    level = std::make_unique<Level>(levelName);
+    hud = LoadIMG("hud.png");
+    if (!hud)
+        throw std::string("Missing image: data/hud.png");
+    hudView = CreateSurface(hud->w, hud->h);
+    copperGauge = {{255, 140, 0, 0}, {140, 180}, {40, 400}};
+    lifeGauge = {{255, 0, 0, 0}, {6, 6}, {90, 8}};
+    int screenWidth = 0, screenHeight = 0;
+    GetScreenSize(&screenWidth, &screenHeight);
+    mapView = CreateSurface(screenWidth - hud->w, screenHeight);
+    moveButton.Activate(false);
+    for (Button* b : Buttons())
+        b->offset = Position{mapView->w, 0};
+    selectionImage = LoadIMG("selection2.png");
+    portraitPosition = {130, 6};
+    buildFreeImage = LoadIMG("selection_build_free.png");
+    buildUsedImage = LoadIMG("selection_build_used.png");
     SetMusic("music_game.mp3", 50);
 }
 
 Game::~Game()
 {
-    Release();
+    // The level's objects are released after this: none may reach this game.
     if (game == this)
         game = nullptr;
-}
-
-void Game::Release()
-{
-    delete level;
-    level = nullptr;
     selected = nullptr;
-    for (SDL_Surface** s : {&hud, &mapView, &hudView, &selectionImage, &buildFreeImage, &buildUsedImage}) {
-        SDL_FreeSurface(*s);
-        *s = nullptr;
-    }
 }
 
 void Game::AddCopper(unsigned int amount)

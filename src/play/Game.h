@@ -1,9 +1,11 @@
 #pragma once
 // The playing screen: the map view on the left, the HUD on the right.
 // Owns its level (and with it every map object), its HUD surfaces and its
-// seven buttons; the player's copper account lives here.
+// seven buttons, all released by their types; the player's copper account
+// lives here.
 
 #include "frame/LayeredView.h"
+#include "frame/OwnedSurface.h"
 #include "frame/State.h"
 #include "frame/Types.h"
 #include "play/Button.h"
@@ -12,6 +14,7 @@
 #include <SDL.h>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Level;
@@ -34,7 +37,7 @@ public:
     explicit Game(std::string levelName = "level1");
     ~Game() override;
 
-    Level* GetLevel() { return level; }
+    Level* GetLevel() { return level.get(); }
     void AddCopper(unsigned int amount);
 
     void Update(unsigned int elapsed) override;
@@ -45,9 +48,9 @@ public:
     bool CoversTarget(const SDL_Surface* target) const override;
     void Redraw(SDL_Surface* target) override;
 
-    Level* level = nullptr; // owned
+    std::unique_ptr<Level> level;
     Position camera;
-    SDL_Surface* hud = nullptr; // owned
+    OwnedSurface hud;
     Gauge copperGauge;
     Gauge lifeGauge;
     Button moveButton;
@@ -58,18 +61,18 @@ public:
     Button powerButton;
     Button groundButton;
     Button electronButton;
-    SDL_Surface* mapView = nullptr;        // owned
-    SDL_Surface* hudView = nullptr;        // owned
-    SDL_Surface* selectionImage = nullptr; // owned
-    Position mouse;                        // map pixel under the pointer at its last motion
+    OwnedSurface mapView;
+    OwnedSurface hudView;
+    OwnedSurface selectionImage;
+    Position mouse; // map pixel under the pointer at its last motion
     uint32_t copper = 10;
     uint32_t maxCopper = 100;
     Object* selected = nullptr; // not owned; may be remains
     Position portraitPosition;
     uint32_t outcomeTimer = 0;
     int32_t buildMode = BUILD_NONE;
-    SDL_Surface* buildFreeImage = nullptr; // owned
-    SDL_Surface* buildUsedImage = nullptr; // owned
+    OwnedSurface buildFreeImage;
+    OwnedSurface buildUsedImage;
 
 private:
     // The seven buttons in the order they see events and are drawn.
@@ -78,7 +81,6 @@ private:
         return {&moveButton, &attackButton, &gatherButton, &trackButton,
                 &powerButton, &groundButton, &electronButton};
     }
-    void Release();
     void ClickMap(const SDL_MouseButtonEvent& click);
     void Place(Coordinates tile);
     void Order(Coordinates tile);

@@ -86,7 +86,7 @@ void Game::CollectMapView()
     // The terrain never changes after loading, so the camera decides the
     // base; a camera that moved slides the old one and draws what it uncovered.
     bool fresh = false;
-    LayeredView::Key key{Key(level), Key(level->tilesImage), camera.x, camera.y, level->width, level->height};
+    LayeredView::Key key{Key(level.get()), Key(level->tilesImage), camera.x, camera.y, level->width, level->height};
     LayeredView::Key before = key;
     before[2] = baseCamera.x;
     before[3] = baseCamera.y;

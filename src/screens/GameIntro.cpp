@@ -11,8 +11,6 @@ GameIntro::GameIntro()
     textImage = LoadIMG("gameintro_text.png");
 }
 
-GameIntro::~GameIntro() { SDL_FreeSurface(textImage); }
-
 void GameIntro::Finish() { SetState(new Game(), false); }
 
 void GameIntro::Update(unsigned int elapsed)

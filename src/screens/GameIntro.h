@@ -3,6 +3,7 @@
 // window; when it has left the top, or at any key or button, play begins.
 // Owns its picture; without one, play begins at the first update.
 
+#include "frame/OwnedSurface.h"
 #include "frame/State.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 class GameIntro : public State {
 public:
     GameIntro();
-    ~GameIntro() override;
     void Update(unsigned int elapsed) override;
     void Update(SDL_Event& event) override;
     void Draw(SDL_Surface* target) override;
@@ -20,7 +20,7 @@ public:
     // Starts the game; this screen is gone afterwards.
     void Finish();
 
-    SDL_Surface* textImage = nullptr;
+    OwnedSurface textImage;
     int32_t scroll = 0;
     uint32_t timer = 0;
 

@@ -6,8 +6,6 @@
 
 GameOver::GameOver(bool win) { image = LoadIMG(win ? "gameover_win.png" : "gameover_lose.png"); }
 
-GameOver::~GameOver() { SDL_FreeSurface(image); }
-
 void GameOver::Update(SDL_Event& event)
 {
     if (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN) {

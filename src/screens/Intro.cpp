@@ -17,12 +17,6 @@ Intro::Intro()
     SetMusic("music_menu.mp3", -1);
 }
 
-Intro::~Intro()
-{
-    SDL_FreeSurface(fadeImage);
-    SDL_FreeSurface(logoImage);
-}
-
 void Intro::Finish() { SetState(new Menu(), true); }
 
 void Intro::Update(unsigned int elapsed)

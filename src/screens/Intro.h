@@ -2,6 +2,7 @@
 // The opening logo: black, a fade in, the logo, a fade out, then the menu.
 // Starts the menu music, which the first menu keeps. Owns its two surfaces.
 
+#include "frame/OwnedSurface.h"
 #include "frame/State.h"
 
 #include <cstdint>
@@ -9,7 +10,6 @@
 class Intro : public State {
 public:
     Intro();
-    ~Intro() override;
     void Update(unsigned int elapsed) override;
     void Update(SDL_Event& event) override;
     void Draw(SDL_Surface* target) override;
@@ -17,8 +17,8 @@ public:
     // Switches to the menu without a fade-out; this screen is gone afterwards.
     void Finish();
 
-    SDL_Surface* logoImage = nullptr;
-    SDL_Surface* fadeImage = nullptr;
+    OwnedSurface logoImage;
+    OwnedSurface fadeImage;
     uint32_t timer = 0;
 
 private:

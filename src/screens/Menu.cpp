@@ -37,13 +37,6 @@ Menu::Menu()
         SetMusic("music_menu.mp3", -1);
 }
 
-Menu::~Menu()
-{
-    SDL_FreeSurface(backgroundImage);
-    SDL_FreeSurface(playImage);
-    SDL_FreeSurface(exitImage);
-}
-
 void Menu::Update(unsigned int) {}
 
 void Menu::Update(SDL_Event& event)

@@ -89,9 +89,8 @@ public:
         }
         description = test::LevelText(width, height, blocked);
         dir.WriteFile("map", description);
-        delete play.GetGame().level;
-        play.GetGame().level = nullptr;
-        play.GetGame().level = new Level("map");
+        play.GetGame().level.reset(); // the old map goes before the new one is read
+        play.GetGame().level = std::make_unique<Level>("map");
 
         objects.clear();
         units.clear();

@@ -86,9 +86,9 @@ void ReferenceDrawScreen(State* state, SDL_Surface* target)
         DrawSurface(intro->logoImage, target, Position{0, 0});
         DrawSurface(intro->fadeImage, target, Position{0, 0});
     } else if (auto* menu = dynamic_cast<Menu*>(state)) {
-        for (auto [image, at] : {std::make_pair(menu->backgroundImage, Position{0, 0}),
-                                 std::make_pair(menu->playImage, menu->playPosition),
-                                 std::make_pair(menu->exitImage, menu->exitPosition)}) {
+        for (auto [image, at] : {std::make_pair(menu->backgroundImage.Get(), Position{0, 0}),
+                                 std::make_pair(menu->playImage.Get(), menu->playPosition),
+                                 std::make_pair(menu->exitImage.Get(), menu->exitPosition)}) {
             if (image)
                 DrawSurface(image, Position{0, 0},
                             Size{static_cast<uint32_t>(image->w), static_cast<uint32_t>(image->h)},

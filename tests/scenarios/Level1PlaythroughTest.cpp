@@ -191,7 +191,7 @@ protected:
         const int startOxygens = Commander::CountUnits(atStart, Unit::OXYGEN);
 
         PlayUntilTheEnd([&](Game* g) {
-            Level* level = g->level;
+            Level* level = g->GetLevel();
             if (!firstKillAt && Commander::CountUnits(g, Unit::OXYGEN) < startOxygens)
                 firstKillAt = player.Now() - gameStart;
 
