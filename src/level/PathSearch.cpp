@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int32_t BLOCK = 64 * 64;
+constexpr int FORWARD_SHARE = 4; // tiles the start's flood takes per tile of the other
 
 // The tile a search found a tile from, by the side it recorded.
 Coordinates From(Coordinates c, uint8_t side)
@@ -34,32 +35,33 @@ uint8_t PathSearch::CellOf(size_t index) const
 
 void PathSearch::CellChanged(Coordinates c)
 {
-    if (cell.empty() || !level.IsCoordinatesValid(c))
+    if (tiles.empty() || !level.IsCoordinatesValid(c))
         return;
-    cell[static_cast<size_t>(Block(c.x, c.y))] = CellOf(level.Index(c));
+    uint8_t& t = tiles[static_cast<size_t>(Block(c.x, c.y))];
+    t = static_cast<uint8_t>((t & ~3) | CellOf(level.Index(c)));
 }
 
 void PathSearch::Prepare()
 {
     const int32_t w = static_cast<int32_t>(level.width), h = static_cast<int32_t>(level.height);
-    if (cell.empty() || w != width || h != height) {
+    if (tiles.empty() || w != width || h != height) {
         width = w;
         height = h;
         blocksPerRow = (w + 63) / 64;
         const size_t size = static_cast<size_t>(blocksPerRow) * static_cast<size_t>((h + 63) / 64) * BLOCK;
-        cell.assign(size, WALL);
-        found.assign(size, 0);
+        tiles.assign(size, WALL);
         reached.assign(size, 0);
         queue.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
         back.resize(queue.size());
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
-                cell[static_cast<size_t>(Block(x, y))] = CellOf(level.Index(Coordinates{x, y}));
+                tiles[static_cast<size_t>(Block(x, y))] = CellOf(level.Index(Coordinates{x, y}));
         pass = 0;
         backPass = 0;
     }
-    if (++pass == 64) {
-        std::fill(found.begin(), found.end(), 0);
+    if (++pass == 16) {
+        for (uint8_t& t : tiles)
+            t &= 3;
         pass = 1;
     }
 }
@@ -74,7 +76,7 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         count = MAX_TARGETS;
     // Locals, so that the byte stores below cannot make the compiler reload them.
     const int32_t w = width, h = height, rowStride = blocksPerRow * BLOCK;
-    const uint8_t* const cellAt = cell.data();
+    uint8_t* const tileAt = tiles.data();
     const uint8_t* const usedAt = level.terrainUsed.data();
     Object* const* const gridAt = level.objectGrid.data();
     const size_t stride = level.width;
@@ -84,7 +86,7 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
     };
     // Off the map, blocked, or held by another living object: not passable.
     auto passable = [=](int32_t x, int32_t y, int32_t b) {
-        const uint8_t what = cellAt[b];
+        const uint8_t what = tileAt[b] & 3;
         if (what != HELD)
             return what == EMPTY;
         const size_t index = static_cast<size_t>(x) + static_cast<size_t>(y) * stride;
@@ -117,9 +119,8 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         return false;
 
     const uint8_t mark = pass;
-    uint8_t* const foundAt = found.data();
     Entry* const queueAt = queue.data();
-    foundAt[origin] = static_cast<uint8_t>(mark << 2);
+    tileAt[origin] = static_cast<uint8_t>(mark << 4 | (tileAt[origin] & 3));
     queueAt[0] = Entry{start.x, start.y};
     size_t head = 0, tail = 1;
 
@@ -131,14 +132,14 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         for (int i = 0; i < count; ++i) {
             if (!open[i])
                 continue;
-            const uint8_t f = foundAt[goal[i]];
-            if ((f >> 2) != mark) {
+            const uint8_t f = tileAt[goal[i]];
+            if ((f >> 4) != mark) {
                 if (final)
                     continue;
                 return false;
             }
             // Found straight from the start onto a living building: an empty route.
-            if (!(From(targets[i], f) == start) || !livingBuilding(targets[i])) {
+            if (!(From(targets[i], static_cast<uint8_t>(f >> 2)) == start) || !livingBuilding(targets[i])) {
                 answer = i;
                 return true;
             }
@@ -177,9 +178,10 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
     // Left, right, up, down; a tile keeps the side that found it first.
     bool goalFound = false;
     auto visit = [&](int32_t x, int32_t y, int32_t b, uint8_t side, auto watch) {
-        if ((foundAt[b] >> 2) == mark)
+        const uint8_t t = tileAt[b];
+        if ((t >> 4) == mark)
             return;
-        foundAt[b] = static_cast<uint8_t>(mark << 2 | side);
+        tileAt[b] = static_cast<uint8_t>(mark << 4 | side << 2 | (t & 3));
         for (int i = 0; i < count; ++i)
             if (goal[i] == b)
                 goalFound = true;
@@ -208,15 +210,18 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         if (!passable(x, y, b))
             return;
         backAt[backTail++] = Entry{x, y};
-        if ((foundAt[b] >> 2) == mark)
+        if ((tileAt[b] >> 4) == mark)
             met = true;
     };
 
-    // Both floods a tile at a time until they meet (a route exists) or one
-    // runs out (none does).
+    // Both floods until they meet (a route exists) or one runs out (none
+    // does). The far side takes one tile for every few of the start's: a
+    // failure still costs a small multiple of the smaller side, and a long
+    // route found pays little for the proof it did not need.
     bool done = false;
+    int turn = 0;
     while (!met) {
-        if (head == tail || backHead == backTail)
+        if (head == tail)
             return false;
         goalFound = false;
         expand(std::true_type{});
@@ -224,6 +229,11 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
             done = true;
             break;
         }
+        if (++turn < FORWARD_SHARE)
+            continue;
+        turn = 0;
+        if (backHead == backTail)
+            return false;
         const Entry c = backAt[backHead++];
         const int32_t b = blockOf(c.x, c.y);
         if (c.x > 0)
@@ -251,7 +261,7 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
     do {
         if (!livingBuilding(t))
             route.push_back(t);
-        t = From(t, foundAt[blockOf(t.x, t.y)]);
+        t = From(t, static_cast<uint8_t>(tileAt[blockOf(t.x, t.y)] >> 2));
     } while (!(t == start));
     for (auto it = route.rbegin(); it != route.rend(); ++it)
         path.push_back(*it);

@@ -61,11 +61,11 @@ private:
 
     const Level& level;
     int32_t width = 0, height = 0, blocksPerRow = 0;
-    std::vector<uint8_t> cell; // Cell per tile, by block
-    // Forward marks: pass << 2 | the side the tile was found from (0: from its
-    // right, 1: from its left, 2: from below, 3: from above). Six bits of pass,
-    // so the marks are cleared once every 63 searches.
-    std::vector<uint8_t> found;
+    // Per tile, by block: bits 0-1 what stands there (Cell), bits 2-3 the side
+    // the current search found it from (0: from its right, 1: from its left,
+    // 2: from below, 3: from above), bits 4-7 the search's pass, so that the
+    // marks are cleared once every 15 searches.
+    std::vector<uint8_t> tiles;
     // Marks of the flood from the destinations' side, cleared every 255 searches.
     std::vector<uint8_t> reached;
     std::vector<Entry> queue;
