@@ -17,15 +17,15 @@ namespace {
 
 void PrintSummary(const std::vector<bench::Figure>& figures)
 {
-    std::printf("\nFigures against their targets, in ms, and against the old search measured in this run:\n");
+    std::printf("\nFigures against their targets, in ms, and against the old form (the old search, the connection pass after every change) measured in this run:\n");
     for (const bench::Figure& f : figures) {
         if (f.limit > 0)
-            std::printf("  %-52s %9.3f  target <= %-6g %-6s", f.what.c_str(), f.value, f.limit,
+            std::printf("  %-52s %9.4f  target <= %-6g %-6s", f.what.c_str(), f.value, f.limit,
                         f.value <= f.limit ? "met" : "MISSED");
         else
-            std::printf("  %-52s %9.3f  %-23s", f.what.c_str(), f.value, "");
+            std::printf("  %-52s %9.4f  %-23s", f.what.c_str(), f.value, "");
         if (f.old > 0 && f.value > 0)
-            std::printf("  old %9.3f  %6.1fx faster", f.old, f.old / f.value);
+            std::printf("  old %9.4f  %6.1fx faster", f.old, f.old / f.value);
         std::printf("\n");
     }
 }

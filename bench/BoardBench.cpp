@@ -111,7 +111,8 @@ void BM_ClosedRoomOld(benchmark::State& s) { bench::RecordOld(SHUT, Searches(s, 
 // A crowded game frame by frame: Level::Update and Game::Draw onto the window
 // surface. Two in five units are electrons sent far, the others oxygens near
 // them that hunt them. The orders are planned by the game's search in either
-// case (the same routes); the frames then plan with the chosen search.
+// case (the same routes); the frames then run as the game does now, or as it
+// did before (the old search, the connection pass after every change).
 struct Frames {
     std::vector<double> update, whole;
 };
@@ -127,6 +128,8 @@ Frames Crowd(int size, int units, int frames, bool old)
     Frames result;
     for (int f = 0; f < frames; ++f) {
         auto start = std::chrono::steady_clock::now();
+        if (old)
+            level.ConnectionsChanged(); // as before: the pass after every change
         level.Update(16);
         result.update.push_back(Since(start));
         play.Draw(screen);

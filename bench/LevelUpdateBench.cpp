@@ -25,9 +25,14 @@ constexpr int STRESS_FRAMES = 600;
 // The reference needs seconds for one crowded frame.
 constexpr int REFERENCE_FRAMES = 3;
 
+// The old form also ran the connection pass after every change.
+bool oldForm = false;
+
 double TimeFrame(Level& level)
 {
     auto start = std::chrono::steady_clock::now();
+    if (oldForm)
+        level.ConnectionsChanged();
     level.Update(16);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
@@ -98,8 +103,10 @@ void BM_StressUpdateOld(benchmark::State& state)
 {
     for (auto _ : state) {
         bench::UseOldSearch old;
+        oldForm = true;
         size_t fingerprint = 0;
         std::vector<double> frames = StressFrames(fingerprint);
+        oldForm = false;
         Report(state, frames);
         bench::RecordOld(STRESS_MEDIAN, bench::Percentile(frames, 0.5));
         bench::RecordOld(STRESS_P99, bench::Percentile(frames, 0.99));
@@ -136,9 +143,10 @@ void Level1Busy(benchmark::State& state, bool old)
         return;
     }
     for (auto _ : state) {
-        std::unique_ptr<bench::UseOldSearch> oldForm;
+        std::unique_ptr<bench::UseOldSearch> oldSearch;
         if (old)
-            oldForm = std::make_unique<bench::UseOldSearch>();
+            oldSearch = std::make_unique<bench::UseOldSearch>();
+        oldForm = old;
         std::vector<double> frames;
         while (frames.size() < 5000) {
             // A fresh game whenever the oxygens have won.
@@ -152,6 +160,7 @@ void Level1Busy(benchmark::State& state, bool old)
                     break;
             }
         }
+        oldForm = false;
         Report(state, frames);
         if (old) {
             bench::RecordOld(LEVEL1_MEDIAN, bench::Percentile(frames, 0.5));

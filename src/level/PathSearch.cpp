@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int32_t BLOCK = 64 * 64;
+constexpr uint16_t PASSES = 4096; // the marks are cleared when the pass comes round
 constexpr int FORWARD_SHARE = 4; // tiles the start's flood takes per tile of the other
 
 // The tile a search found a tile from, by the side it recorded.
@@ -37,8 +38,8 @@ void PathSearch::CellChanged(Coordinates c)
 {
     if (tiles.empty() || !level.IsCoordinatesValid(c))
         return;
-    uint8_t& t = tiles[static_cast<size_t>(Block(c.x, c.y))];
-    t = static_cast<uint8_t>((t & ~3) | CellOf(level.Index(c)));
+    uint16_t& t = tiles[static_cast<size_t>(Block(c.x, c.y))];
+    t = static_cast<uint16_t>((t & ~3u) | CellOf(level.Index(c)));
 }
 
 void PathSearch::Prepare()
@@ -59,8 +60,8 @@ void PathSearch::Prepare()
         pass = 0;
         backPass = 0;
     }
-    if (++pass == 16) {
-        for (uint8_t& t : tiles)
+    if (++pass == PASSES) {
+        for (uint16_t& t : tiles)
             t &= 3;
         pass = 1;
     }
@@ -76,7 +77,7 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         count = MAX_TARGETS;
     // Locals, so that the byte stores below cannot make the compiler reload them.
     const int32_t w = width, h = height, rowStride = blocksPerRow * BLOCK;
-    uint8_t* const tileAt = tiles.data();
+    uint16_t* const tileAt = tiles.data();
     const uint8_t* const usedAt = level.terrainUsed.data();
     Object* const* const gridAt = level.objectGrid.data();
     const size_t stride = level.width;
@@ -118,9 +119,9 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
     if (findable == 0 || !passable(start.x, start.y, origin))
         return false;
 
-    const uint8_t mark = pass;
+    const uint16_t mark = pass;
     Entry* const queueAt = queue.data();
-    tileAt[origin] = static_cast<uint8_t>(mark << 4 | (tileAt[origin] & 3));
+    tileAt[origin] = static_cast<uint16_t>(mark << 4 | (tileAt[origin] & 3));
     queueAt[0] = Entry{start.x, start.y};
     size_t head = 0, tail = 1;
 
@@ -132,7 +133,7 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         for (int i = 0; i < count; ++i) {
             if (!open[i])
                 continue;
-            const uint8_t f = tileAt[goal[i]];
+            const uint16_t f = tileAt[goal[i]];
             if ((f >> 4) != mark) {
                 if (final)
                     continue;
@@ -178,10 +179,10 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
     // Left, right, up, down; a tile keeps the side that found it first.
     bool goalFound = false;
     auto visit = [&](int32_t x, int32_t y, int32_t b, uint8_t side, auto watch) {
-        const uint8_t t = tileAt[b];
+        const uint16_t t = tileAt[b];
         if ((t >> 4) == mark)
             return;
-        tileAt[b] = static_cast<uint8_t>(mark << 4 | side << 2 | (t & 3));
+        tileAt[b] = static_cast<uint16_t>(mark << 4 | side << 2 | (t & 3));
         for (int i = 0; i < count; ++i)
             if (goal[i] == b)
                 goalFound = true;

@@ -12,10 +12,10 @@
 // destination walled in on its four sides is given up at once. Either way a
 // failure is proven, never guessed, so the routes are those of the plain form.
 //
-// The working state is a byte per tile for what stands there, one for the
-// search's mark and the side it was found from, one for the other flood's
-// mark, plus the queues, all sized to the map once and reused: a search
-// allocates nothing. The bytes are laid out in blocks of 64 x 64 tiles, so a
+// The working state is two bytes per tile for what stands there, the search's
+// mark and the side it was found from, one byte for the other flood's mark,
+// plus the queues, all sized to the map once and reused: a search allocates
+// nothing. The bytes are laid out in blocks of 64 x 64 tiles, so a
 // flood's front stays within a few pages of memory whatever the map's width.
 
 #include "frame/Types.h"
@@ -63,14 +63,14 @@ private:
     int32_t width = 0, height = 0, blocksPerRow = 0;
     // Per tile, by block: bits 0-1 what stands there (Cell), bits 2-3 the side
     // the current search found it from (0: from its right, 1: from its left,
-    // 2: from below, 3: from above), bits 4-7 the search's pass, so that the
-    // marks are cleared once every 15 searches.
-    std::vector<uint8_t> tiles;
+    // 2: from below, 3: from above), bits 4-15 the search's pass, so that the
+    // marks are cleared once every 4095 searches.
+    std::vector<uint16_t> tiles;
     // Marks of the flood from the destinations' side, cleared every 255 searches.
     std::vector<uint8_t> reached;
     std::vector<Entry> queue;
     std::vector<Entry> back;
     std::vector<Coordinates> route;
-    uint8_t pass = 0;
+    uint16_t pass = 0;
     uint8_t backPass = 0;
 };
