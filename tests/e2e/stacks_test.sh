@@ -12,7 +12,6 @@ bin=$1
 [ -d "$bin" ] && bin=$bin/tarvelin
 bin=$(realpath "$bin")
 source "$root/tests/e2e/lib.sh"
-compat_dir=/usr/lib/x86_64-linux-gnu/sdl12-compat
 
 # This script runs both stacks itself; the run for the compatibility stack
 # would only repeat it.
@@ -20,18 +19,12 @@ if [ "${TARVELIN_SDL_STACK:-classic}" != classic ]; then
   echo "stacks_test: both stacks are compared in the classic run"
   exit 0
 fi
-[ -e "$compat_dir/libSDL-1.2.so.0" ] || e2e_fail "no $compat_dir/libSDL-1.2.so.0 (package libsdl1.2-compat)"
+e2e_compat_libdir >/dev/null || e2e_fail "the compatibility library is missing (package libsdl1.2-compat)"
 
 game_pid=
 passed=0
-finish() {
-  if [ -n "$game_pid" ] && e2e_alive "$game_pid"; then
-    kill "$game_pid" 2>/dev/null || true
-    wait "$game_pid" 2>/dev/null || true
-  fi
-  e2e_cleanup
-}
-trap finish EXIT
+# Stops the game that runs (E2E_GAME_PID) and the X server.
+trap e2e_cleanup EXIT
 ok() {
   echo "ok - $*"
   passed=$((passed + 1))
@@ -68,18 +61,18 @@ exit_at="$((210 + exit_w / 2)) $((380 + exit_h / 2))"
 want_class=$(sed -n 's/^StartupWMClass=//p' "$root/dist/tarvelin.desktop")
 [ -n "$want_class" ] || e2e_fail "the desktop entry names no StartupWMClass"
 
-# launch STACK [VAR=VALUE...]: the game from the data copy, with the
-# compatibility library first on its own library path for "compat".
+# launch STACK [VAR=VALUE...]: the game from the data copy on that stack,
+# checked to have loaded that stack's SDL 1.2.
 launch() {
-  local stack=$1 libs=${LD_LIBRARY_PATH:-}
+  local stack=$1
   shift
-  [ "$stack" = compat ] && libs=$compat_dir${libs:+:$libs}
   log=$tmp/$stack.stdout
-  (cd "$tmp" && exec env LD_LIBRARY_PATH="$libs" SDL_AUDIODRIVER=dummy "$@" \
-    ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
-    stdbuf -oL "$tmp/renamed-game") >"$log" 2>"$tmp/$stack.stderr" &
-  game_pid=$!
+  TARVELIN_SDL_STACK=$stack e2e_start_game "$tmp" "$log" "$tmp/$stack.stderr" \
+    env SDL_AUDIODRIVER=dummy "$@" ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+    stdbuf -oL "$tmp/renamed-game"
+  game_pid=$E2E_GAME_PID
   window=$(e2e_wait_window '^Tarvelin$' 30) || e2e_fail "$stack: no Tarvelin window: $(cat "$tmp/$stack.stderr")"
+  TARVELIN_SDL_STACK=$stack e2e_check_stack "$game_pid"
   geometry=$(e2e_window_geometry "$window")
   # Keys go to the window under the pointer: there is no window manager.
   xdotool mousemove --window "$window" 400 300
@@ -88,6 +81,7 @@ launch() {
 stop_game() {
   e2e_wait_exit "$game_pid" 15 || e2e_fail "$stack: the game still runs 15 s after it was told to end"
   game_pid=
+  E2E_GAME_PID=
   [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "$stack: exit code $E2E_EXIT_CODE: $(tail -n 5 "$tmp/$stack.stderr")"
   if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$tmp/$stack.stderr"; then
     e2e_fail "$stack: sanitizer report: $(cat "$tmp/$stack.stderr")"
