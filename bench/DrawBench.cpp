@@ -83,15 +83,17 @@ void Delay(uint32_t ms) { now += ms; }
 class FrameTimer : public FrameObserver {
 public:
     void BeforeDraw() override {}
-    void AfterFrame(bool) override
+    void AfterFrame(bool wasDrawn) override
     {
         Clock::time_point t = Clock::now();
         if (currentState != screenTimed || transition) { // the screen has ended
             Quit();
             return;
         }
-        if (started)
+        if (started) {
             frames.push_back(Ms(t - last));
+            drawn.push_back(wasDrawn);
+        }
         started = true;
         last = t;
         if (perFrame)
@@ -110,6 +112,7 @@ public:
     }
     State* screenTimed = nullptr;
     std::vector<double> frames;
+    std::vector<bool> drawn;
     int wanted = 0;
     bool started = false, quitting = false;
     Clock::time_point last;
@@ -117,8 +120,9 @@ public:
 };
 
 // With fadeIn the screen starts under the loop's fade-in.
+// Frames that drew the window, when drawnOnly is given.
 std::vector<double> LoopFrames(State* first, int count, std::function<void()> perFrame = {},
-                               bool fadeIn = false)
+                               bool fadeIn = false, std::vector<double>* drawnOnly = nullptr)
 {
     EnsureFadeSurfaces();
     now = 100000;
@@ -138,6 +142,10 @@ std::vector<double> LoopFrames(State* first, int count, std::function<void()> pe
     SDL_Event stale;
     while (SDL_PollEvent(&stale)) {
     }
+    if (drawnOnly)
+        for (size_t i = 0; i < timer.frames.size(); ++i)
+            if (timer.drawn[i])
+                drawnOnly->push_back(timer.frames[i]);
     return timer.frames;
 }
 
@@ -221,7 +229,7 @@ void Level1Frames(benchmark::State& state, bool old)
             state.SkipWithError("cannot link the shipped data");
             return;
         }
-        std::vector<double> all;
+        std::vector<double> all, drawn;
         while (int(all.size()) < LEVEL1_FRAMES) {
             Game* g = new Game("level1");
             game = g;
@@ -231,7 +239,8 @@ void Level1Frames(benchmark::State& state, bool old)
                     busy->Frame(*current->GetLevel());
             };
             int want = LEVEL1_FRAMES - int(all.size());
-            std::vector<double> frames = old ? OldFrames(g, want, perFrame) : LoopFrames(g, want, perFrame);
+            std::vector<double> frames =
+                old ? OldFrames(g, want, perFrame) : LoopFrames(g, want, perFrame, false, &drawn);
             SetState(nullptr, true);
             transition = false;
             all.insert(all.end(), frames.begin(), frames.end());
@@ -239,6 +248,11 @@ void Level1Frames(benchmark::State& state, bool old)
                 break;
         }
         Record(state, old ? "level1 old" : "level1", all);
+        if (!old) {
+            figuresOf["level1 drawn"] = FrameFigure{bench::Percentile(drawn, 0.5), bench::Percentile(drawn, 0.99),
+                                                    int(drawn.size())};
+            state.counters["drawn"] = double(drawn.size());
+        }
     }
 }
 void BM_Level1Frame(benchmark::State& state) { Level1Frames(state, false); }
@@ -270,7 +284,8 @@ void BM_Level1Scrolling(benchmark::State& state) { Level1Scrolling(state, false)
 void BM_Level1ScrollingOld(benchmark::State& state) { Level1Scrolling(state, true); }
 
 // The other screens: the intro from its start (its fades and its still
-// logo), the menu, the story scrolling, the end screen, the menu fading in.
+// logo), the menu, the story scrolling, the end screen, the menu fading in
+// (the fade begun again every 50 frames, for as many frames as the others).
 struct ScreenCase {
     const char* name;
     std::function<State*()> make;
@@ -280,7 +295,7 @@ struct ScreenCase {
 const ScreenCase SCREENS[] = {
     {"intro", [] { return new Intro(); }, 340, false},
     {"menu", [] { return new Menu(); }, 600, false},
-    {"menu fading in", [] { return new Menu(); }, 60, true},
+    {"menu fading in", [] { return new Menu(); }, 300, true},
     {"game intro", [] { return new GameIntro(); }, 600, false},
     {"game over", [] { return new GameOver(true); }, 600, false},
 };
@@ -293,8 +308,15 @@ void ScreenFrames(benchmark::State& state, bool old)
         ShippedData data;
         Menu::musicFromIntro = true;
         State* s = c.make();
-        std::vector<double> frames = old ? OldFrames(s, c.frames, {}, c.fadeIn)
-                                         : LoopFrames(s, c.frames, {}, c.fadeIn);
+        int frame = 0;
+        std::function<void()> again;
+        if (c.fadeIn)
+            again = [&frame] {
+                if (++frame % 50 == 0)
+                    transitionTimer = FrameTicks();
+            };
+        std::vector<double> frames = old ? OldFrames(s, c.frames, again, c.fadeIn)
+                                         : LoopFrames(s, c.frames, again, c.fadeIn);
         SetState(nullptr, true);
         transition = false;
         Record(state, std::string(c.name) + (old ? " old" : ""), frames);
@@ -416,6 +438,14 @@ void PrintDrawSummary()
             double r = f.median / figuresOf["floor"].median;
             std::printf("  level1 frame / software floor:        %7.2f      target <= 1.2      %s\n", r,
                         verdict(r <= 1.2));
+        }
+        if (has("level1 drawn")) {
+            const FrameFigure& d = figuresOf["level1 drawn"];
+            std::printf("  level1 frames that drew: %d of %d, median %.3f ms, p99 %.3f ms", d.frames, f.frames,
+                        d.median, d.p99);
+            if (has("floor"))
+                std::printf(", %.2f of the floor", d.median / figuresOf["floor"].median);
+            std::printf("\n");
         }
     }
     for (const char* name : {"level1", "level1 scrolling", "draw level1", "draw 1024", "intro", "menu", "menu fading in", "game intro",
