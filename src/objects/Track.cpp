@@ -37,13 +37,13 @@ void Track::UpdateOnLevelChange()
     };
     unsigned int mask = 0;
     if (sideLink({tile.x - 1, tile.y}))
-        mask |= 1;
+        mask |= LINK_LEFT;
     if (sideLink({tile.x + 1, tile.y}))
-        mask |= 2;
+        mask |= LINK_RIGHT;
     if (sideLink({tile.x, tile.y - 1}))
-        mask |= 4;
+        mask |= LINK_UP;
     if (living({tile.x, tile.y + 1}))
-        mask |= 8;
+        mask |= LINK_DOWN;
     sprite.SetFrame(mask);
 }
 

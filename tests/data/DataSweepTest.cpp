@@ -1,6 +1,7 @@
 // Sweep over the shipped data/ directory: every asset the game opens is
 // there, loads with the same libraries the game uses, and fits the layout
 // the code draws it with. Self-contained on purpose: no engine classes.
+#include "support/Assets.h"
 #include "support/TestData.h"
 
 #include <SDL.h>
@@ -30,33 +31,17 @@
 
 namespace {
 
-// Sprite base names, with the frame count the code relies on (0: any).
-const std::map<std::string, size_t> kSprites = {
-    {"track2", 16}, {"track2_dead", 16}, {"hp_bar", 4}, {"button", 2},
-    {"ground", 0}, {"power2", 0}, {"mine", 0}, {"mcu", 0},
-    {"electron", 0}, {"oxygen", 0}, {"grounded", 0}, {"powered", 0},
-    {"spark", 0}, {"global_dead", 0},
-    {"cursor_goto", 0}, {"cursor_attack", 0}, {"cursor_gather", 0},
-};
-
-struct ExpectedImage {
-    const char* name;
-    int w, h; // 0: not fixed
-};
-
-const std::vector<ExpectedImage> kImages = {
-    {"tiles.png", 0, 0}, {"used.png", 0, 0}, {"free.png", 0, 0},
-    {"hud.png", 200, 600},
-    {"selection2.png", 96, 96}, {"selection_build_free.png", 96, 96},
-    {"selection_build_used.png", 96, 96},
-    {"move_icon.png", 34, 34}, {"attack_icon.png", 34, 34}, {"gather_icon.png", 34, 34},
-    {"track_icon.png", 34, 34}, {"power_icon.png", 34, 34}, {"ground_icon.png", 34, 34},
-    {"electron_icon.png", 34, 34},
-    {"qeld_small.png", 800, 600}, {"menu_bg.png", 800, 600},
-    {"menu_play.png", 0, 0}, {"menu_exit.png", 0, 0},
-    {"gameintro_text.png", 800, 0},
-    {"gameover_win.png", 800, 600}, {"gameover_lose.png", 800, 600},
-};
+// The asset list (support/Assets.h): sprite base names with the frame count
+// the code relies on (0: any), and the images with the sizes it relies on.
+std::map<std::string, size_t> SpriteFrameCounts()
+{
+    std::map<std::string, size_t> counts;
+    for (const test::SpriteAsset& s : test::SPRITES)
+        counts[s.name] = s.frames;
+    return counts;
+}
+const std::map<std::string, size_t> kSprites = SpriteFrameCounts();
+const std::vector<test::ImageAsset>& kImages = test::IMAGES;
 
 // The mixer as the game opens it. Music and effects come at exactly this
 // rate and channel count, so SDL_mixer converts nothing: not the decoded MP3
@@ -64,15 +49,14 @@ const std::vector<ExpectedImage> kImages = {
 const int kMixerRate = 22050;
 const int kMixerChannels = 2;
 
-const std::vector<std::string> kMusic = {"music_menu.mp3", "music_game.mp3"};
+const std::vector<std::string>& kMusic = test::MUSIC;
 // The volumes the game plays them at: the menu at full volume, the game at 50.
 const std::map<std::string, int> kMusicVolume = {{"music_menu.mp3", 128}, {"music_game.mp3", 50}};
 // How many effects the mix must take at once on top of the music without
 // clipping, each at its peak on the same sample. The heaviest scripted fights
 // on level1 keep at most 7 sounding at once.
 const int kEffectsAtOnce = 8;
-const std::vector<std::string> kSounds = {"click.ogg", "electron_attack.ogg",
-                                          "oxygen_attack.ogg", "building_destroyed.ogg"};
+const std::vector<std::string>& kSounds = test::SOUNDS;
 
 struct Spr {
     bool ok = false;
@@ -374,16 +358,7 @@ protected:
 
 TEST_F(DataSweep, EveryAssetTheGameOpensExists)
 {
-    std::vector<std::string> names = {"level1"};
-    for (const auto& s : kSprites) {
-        names.push_back(s.first + ".png");
-        names.push_back(s.first + ".spr");
-    }
-    for (const auto& i : kImages)
-        names.push_back(i.name);
-    names.insert(names.end(), kMusic.begin(), kMusic.end());
-    names.insert(names.end(), kSounds.begin(), kSounds.end());
-    for (const auto& n : names) {
+    for (const std::string& n : test::AllAssetFiles()) {
         struct stat st;
         bool present = stat(("data/" + n).c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
         EXPECT_TRUE(present) << "data/" << n;

@@ -3,6 +3,7 @@
 #include "frame/Audio.h"
 #include "frame/MainLoop.h"
 #include "sprites/SpriteInfo.h"
+#include "support/Assets.h"
 
 #include <cstdio>
 #include <cstring>
@@ -185,43 +186,14 @@ std::string LevelText(const std::vector<std::string>& rows)
 
 void TempDataDir::WriteGameAssets(const std::string& level1) const
 {
-    WriteImage("tiles.png", 256, 64, 0x205020);
-    WriteImage("used.png", 32, 32, 0xFF0000);
-    WriteImage("free.png", 32, 32, 0x00FF00);
-    WriteImage("hud.png", 200, 600, 0x303030);
-    WriteImage("selection2.png", 96, 96, 0xFFFF00);
-    WriteImage("selection_build_free.png", 96, 96, 0x00FF00);
-    WriteImage("selection_build_used.png", 96, 96, 0xFF0000);
-    for (const char* b : {"move", "attack", "gather", "track", "power", "ground", "electron"})
-        WriteImage(std::string(b) + "_icon.png", 34, 34, 0x0000FF);
-    WriteImage("qeld_small.png", 800, 600, 0x112233);
-    WriteImage("menu_bg.png", 800, 600, 0x223344);
-    WriteImage("menu_play.png", 380, 100, 0x00AA00);
-    WriteImage("menu_exit.png", 380, 100, 0xAA0000);
-    WriteImage("gameintro_text.png", 800, 400, 0xCCCCCC);
-    WriteImage("gameover_win.png", 800, 600, 0x00CC00);
-    WriteImage("gameover_lose.png", 800, 600, 0xCC0000);
-    WriteSprite("button", 40, 40, 2);
-    WriteSprite("track2", 32, 32, 16);
-    WriteSprite("track2_dead", 32, 32, 16);
-    WriteSprite("ground", 32, 32, 1);
-    WriteSprite("power2", 32, 64, 1);
-    WriteSprite("mine", 64, 64, 1);
-    WriteSprite("mcu", 64, 64, 1);
-    WriteSprite("electron", 32, 32, 4, 100, true);
-    WriteSprite("oxygen", 32, 32, 4, 100, true);
-    WriteSprite("grounded", 32, 32, 1);
-    WriteSprite("powered", 32, 32, 1);
-    WriteSprite("hp_bar", 32, 4, 4);
-    WriteSprite("spark", 32, 32, 4, 50, false);
-    WriteSprite("global_dead", 32, 32, 1);
-    WriteSprite("cursor_goto", 32, 32, 4, 50, false);
-    WriteSprite("cursor_attack", 32, 32, 4, 50, false);
-    WriteSprite("cursor_gather", 32, 32, 4, 50, false);
-    for (const char* s : {"click.ogg", "electron_attack.ogg", "oxygen_attack.ogg", "building_destroyed.ogg"})
+    for (const ImageAsset& i : IMAGES)
+        WriteImage(i.name, i.testW, i.testH, i.testColour);
+    for (const SpriteAsset& s : SPRITES)
+        WriteSprite(s.name, s.testW, s.testH, s.testFrames, s.testFrameTime, s.testLoop);
+    for (const std::string& s : SOUNDS)
         WriteSound(s);
     if (!level1.empty())
-        WriteFile("level1", level1);
+        WriteFile(LEVEL, level1);
 }
 
 void StdoutCapture::Start()

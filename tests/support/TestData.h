@@ -32,8 +32,9 @@ public:
     // distinct colour, and data/<name>.spr describing them.
     void WriteSprite(const std::string& name, int w, int h, int frames, int frameTime = 0,
                      bool loop = false) const;
-    // Every image and sprite the game reads, small and synthetic, plus the
-    // given level as data/level1 when it is not empty.
+    // Every image, sprite and sound effect on the asset list (support/Assets.h),
+    // small and synthetic, plus the given level as data/level1 when it is not
+    // empty. No music: the tests that want it write it.
     void WriteGameAssets(const std::string& level1 = "") const;
     // data/<name>: a silent WAV of 22050 Hz mono samples (SDL_mixer loads it
     // like an OGG or an MP3).

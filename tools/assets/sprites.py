@@ -1,11 +1,22 @@
 """Map sprites: tracks, buildings, units, overlays, effects, HUD button and icons."""
 
 import math
+import os
+import re
 
 from .common import (BOARD_DARK, CHIP, COPPER, COPPER_HI, COPPER_LO, ELECTRON, GOLD, GOLD_LO,
-                     OXYGEN, SILK, TIN, TIN_LO, Canvas, mix, rng, save_png, save_sprite, shade)
+                     OXYGEN, ROOT, SILK, TIN, TIN_LO, Canvas, mix, rng, save_png, save_sprite, shade)
 
-LEFT, RIGHT, UP, DOWN = 1, 2, 4, 8
+
+def _track_links():
+    """The link bits as the game names them: frame k of a track sheet draws mask k."""
+    with open(os.path.join(ROOT, "src", "objects", "Track.h")) as f:
+        text = f.read()
+    return tuple(int(re.search(r"LINK_%s = (\d+)" % side, text).group(1))
+                 for side in ("LEFT", "RIGHT", "UP", "DOWN"))
+
+
+LEFT, RIGHT, UP, DOWN = _track_links()
 HALF = 5  # half width of a trace: 10 px, from x 11 to 21, same on every edge
 
 
