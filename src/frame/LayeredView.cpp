@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-LayeredView::~LayeredView()
-{
-    SDL_FreeSurface(base);
-    SDL_FreeSurface(spare);
-}
-
 bool LayeredView::MoveBase(SDL_Surface* target, const Key& from, const Key& to, int dx, int dy,
                            std::vector<SDL_Rect>& uncovered)
 {
@@ -20,7 +14,6 @@ bool LayeredView::MoveBase(SDL_Surface* target, const Key& from, const Key& to, 
         return false;
     if (!spare || spare->w != w || spare->h != h ||
         spare->format->BitsPerPixel != base->format->BitsPerPixel) {
-        SDL_FreeSurface(spare);
         const SDL_PixelFormat* f = base->format;
         spare = SDL_CreateRGBSurface(base->flags, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
                                      f->Amask);
@@ -54,7 +47,6 @@ SDL_Surface* LayeredView::Base(SDL_Surface* target, const Key& key, bool& fresh)
     if (base && key == baseKey && base->w == target->w && base->h == target->h &&
         base->format->BitsPerPixel == target->format->BitsPerPixel)
         return base;
-    SDL_FreeSurface(base);
     const SDL_PixelFormat* f = target->format;
     base = SDL_CreateRGBSurface(target->flags, target->w, target->h, f->BitsPerPixel, f->Rmask,
                                 f->Gmask, f->Bmask, f->Amask);
@@ -62,7 +54,7 @@ SDL_Surface* LayeredView::Base(SDL_Surface* target, const Key& key, bool& fresh)
         SDL_FillRect(base, nullptr, 0);
     baseKey = key;
     baseFresh = true;
-    fresh = base != nullptr;
+    fresh = base.Get() != nullptr;
     return base;
 }
 

@@ -6,6 +6,7 @@
 // base before the new ones are drawn. Owns its base; the surface it composes
 // belongs to the caller.
 
+#include "frame/OwnedSurface.h"
 #include "frame/Surface.h"
 
 #include <SDL.h>
@@ -18,7 +19,6 @@ public:
     using Key = std::array<int64_t, 6>;
 
     LayeredView() = default;
-    ~LayeredView();
     LayeredView(const LayeredView&) = delete;
     LayeredView& operator=(const LayeredView&) = delete;
 
@@ -44,14 +44,12 @@ public:
     bool Shown() const;
     // Brings view to the base with the collected layers on top.
     void Apply();
-    // Forgets what view shows, so that the next Apply draws all of it.
-    void Forget() { shownOn = nullptr; }
     // The areas of view that the last Apply changed.
     const std::vector<SDL_Rect>& Changed() const { return changed; }
 
 private:
-    SDL_Surface* base = nullptr;
-    SDL_Surface* spare = nullptr; // the next base while the picture slides
+    OwnedSurface base;
+    OwnedSurface spare; // the next base while the picture slides
     bool baseFresh = false;
     Key baseKey{};
     SDL_Surface* view = nullptr;    // where the pending layers go
