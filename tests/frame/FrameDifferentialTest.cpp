@@ -24,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -87,6 +88,12 @@ public:
         test::ReferenceFrame(expected);
         what = transition ? std::string("fade-out")
                           : currentState ? typeid(*currentState).name() : std::string("none");
+        if (Game* g = transition ? nullptr : CurrentGame()) {
+            cameras.insert({g->camera.x, g->camera.y});
+            buildModes.insert(g->buildMode);
+        }
+        if (auto* over = transition ? nullptr : dynamic_cast<GameOver*>(currentState))
+            endPictures.insert(over->image.Get());
     }
     void AfterFrame(bool drawn) override
     {
@@ -105,6 +112,9 @@ public:
     std::string what;
     int frames = 0, undrawn = 0, failures = 0;
     std::map<std::string, int> perScreen;
+    std::set<std::pair<int, int>> cameras;
+    std::set<int> buildModes;
+    std::set<const SDL_Surface*> endPictures;
 };
 
 class FrameDifferential : public ::testing::Test {
@@ -221,6 +231,9 @@ TEST_F(FrameDifferential, EveryFrameOfASessionMatchesTheReferenceDrawing)
     EXPECT_GT(comparer.undrawn, 500) << "idle frames are drawn again";
     for (const char* screen : {"5Intro", "4Menu", "9GameIntro", "4Game", "8GameOver", "fade-out"})
         EXPECT_GT(comparer.perScreen[screen], 30) << screen;
+    EXPECT_GT(comparer.cameras.size(), 20u) << "the map did not scroll";
+    EXPECT_EQ(comparer.buildModes.size(), 3u) << "no mode, track and power preview: not all seen";
+    EXPECT_EQ(comparer.endPictures.size(), 2u) << "not both end pictures";
     for (auto& [name, n] : comparer.perScreen)
         std::printf("  %-12s %d frames\n", name.c_str(), n);
     std::printf("  %d frames, %d of them not drawn\n", comparer.frames, comparer.undrawn);
