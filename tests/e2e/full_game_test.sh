@@ -70,19 +70,72 @@ launch() {
 
 states() { grep -c '^Set state as: ' "$log" || true; }
 
-# Waits until the game has made its n-th screen switch.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Waits until the game has made its n-th screen switch, for up to SECONDS
+# (default 120: generous, a loaded machine is slow), and notes when it saw it.
+switch_ms=0
 wait_states() {
-  local n=$1 tenths=${2:-100} i
-  for i in $(seq "$tenths"); do
-    [ "$(states)" -ge "$n" ] && return 0
-    kill -0 "$game_pid" 2>/dev/null || fail "$run: the game ended while waiting for switch $n: $(tail -n 5 "$log")"
+  local n=$1 seconds=${2:-120} end
+  end=$((SECONDS + seconds))
+  while [ "$(states)" -lt "$n" ]; do
+    e2e_alive "$game_pid" || fail "$run: the game ended while waiting for switch $n: $(tail -n 5 "$log")"
+    [ "$SECONDS" -lt "$end" ] || fail "$run: still $(states) screen switches after $seconds s, expected $n"
     sleep 0.1
   done
-  fail "$run: still $(states) screen switches after $((tenths / 10)) s, expected $n"
+  switch_ms=$(now_ms)
 }
 
-# One second of fade-out and one of fade-in after a switch, and a margin.
-settle() { sleep 2.3; }
+# after_switch MS: sleeps until MS milliseconds after the last switch seen.
+after_switch() {
+  local left=$(($1 - ($(now_ms) - switch_ms)))
+  [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN { printf "%.3f", ms / 1000 }')"
+}
+
+# The window's pixels, cut out of the screen, into a file.
+grab() {
+  e2e_screenshot "$tmp/screen.png"
+  e2e_crop "$tmp/screen.png" "$1" "$geometry"
+}
+
+# Waits until the fades of the last switch are over: at least MS (default
+# 2300: a second of fade-out, one of fade-in and a margin) after it, then
+# until two shots a moment apart differ in less than a tenth of the window.
+# A fade changes every pixel in each frame; units only animate in small
+# patches.
+settle() {
+  local i a=$tmp/settle-a.png b=$tmp/settle-b.png d
+  after_switch "${1:-2300}"
+  grab "$a"
+  for i in $(seq 200); do
+    sleep 0.3
+    grab "$b"
+    d=$(/usr/bin/compare -metric AE "$a" "$b" null: 2>&1 >/dev/null | awk '{ printf "%d\n", $1 }' || true)
+    [ "${d:-480000}" -lt 48000 ] && return 0
+    mv "$b" "$a"
+  done
+  fail "$run: the screen still changes everywhere a minute after switch $(states)"
+}
+
+# key_until KEY N: presses the key until the game has made its n-th switch. A
+# key that comes while the previous screen fades out is dropped by the game,
+# so it is sent again when nothing happened for a while.
+key_until() {
+  local k=$1 n=$2 i
+  for i in $(seq 6); do
+    key "$k"
+    local end=$((SECONDS + 20))
+    while [ "$(states)" -lt "$n" ] && [ "$SECONDS" -lt "$end" ]; do
+      e2e_alive "$game_pid" || fail "$run: the game ended while waiting for switch $n"
+      sleep 0.1
+    done
+    if [ "$(states)" -ge "$n" ]; then
+      switch_ms=$(now_ms)
+      return 0
+    fi
+  done
+  fail "$run: $k did not lead to switch $n"
+}
 
 click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; sleep 0.15; }
 key() { xdotool mousemove --window "$window" 400 300 key "$1"; sleep 0.15; }
@@ -93,23 +146,33 @@ centre() { echo $(($1 * 32 + 16)); } # of a tile, in window pixels at camera (0,
 shot() {
   local out="$tmp/shots/$1.png"
   mkdir -p "$tmp/shots"
-  e2e_screenshot "$tmp/screen.png"
-  e2e_crop "$tmp/screen.png" "$out" "$geometry"
+  grab "$out"
   e2e_not_blank "$out"
+}
+
+# shot_until NAME OTHER: takes shot NAME until it differs from shot OTHER in
+# more than 500 pixels (for up to a minute); fails with WHAT otherwise.
+shot_until() {
+  local name=$1 other=$2 what=$3 i
+  for i in $(seq 120); do
+    grab "$tmp/shots/$name.png"
+    [ "$(differ "$other" "$name")" -gt 500 ] && { e2e_not_blank "$tmp/shots/$name.png"; return 0; }
+    sleep 0.5
+  done
+  fail "$what"
 }
 
 # Waits until the HUD's copper gauge (40 x 400 at (140, 180) on the HUD, right
 # of the map view, 4 pixels a copper) reaches n.
 wait_copper() {
-  local n=$1 i px
-  for i in $(seq 300); do
-    e2e_screenshot "$tmp/screen.png"
-    e2e_crop "$tmp/screen.png" "$tmp/window.png" "$geometry"
+  local n=$1 px end=$((SECONDS + 300))
+  while :; do
+    grab "$tmp/window.png"
     px=$(/usr/bin/convert "$tmp/window.png" -format "%[pixel:p{$((view_w + 160)),$((580 - 4 * n))}]" info:)
     [ "$px" = "srgb(255,140,0)" ] && return 0
+    [ "$SECONDS" -lt "$end" ] || fail "$run: the copper gauge did not reach $n in 300 s"
     sleep 0.1
   done
-  fail "$run: the copper gauge never reached $n"
 }
 
 # Switches a build mode on with its HUD button, places one building on a
@@ -215,43 +278,36 @@ read -r ix iy <<<"$(awk '$1 == "i" { print $2, $3; exit }' <<<"$level")"
 run=game
 launch "$root"
 wait_states 1
-sleep 2.5 # the logo is fully in from 1.5 s
+settle 2500 # the logo is fully in from 1.5 s
 shot intro
-key Escape
-wait_states 2
-sleep 1.5 # no fade-out from the intro, one second of fade-in
+key_until Escape 2
+settle 1300 # no fade-out from the intro, one second of fade-in
 shot menu
 ok "intro shown and left with Escape for the menu"
 
 click $play_at
 wait_states 3
-sleep 5 # fade-out, fade-in, then the text has risen a little
+after_switch 5000 # fade-out, fade-in, then the text has risen a little
 shot gameintro
-key space
-wait_states 4
+key_until space 4
 settle
 shot game_start
 ok "Play leads to the game intro, a key to the playing screen"
 
 click "$(centre "$ex")" "$(centre "$ey")"
-sleep 0.3
-shot game
-[ "$(differ game_start game)" -gt 500 ] || fail "selecting the electron at ($ex, $ey) changed nothing on screen"
+shot_until game game_start "selecting the electron at ($ex, $ey) changed nothing on screen"
 click "$(centre "$mx")" "$(centre "$my")" 3
-sleep 1.5 # three tiles at about three tiles a second
-shot game_moved
-[ "$(differ game game_moved)" -gt 500 ] || fail "the move order to ($mx, $my) moved nothing on screen"
+sleep 1 # three tiles at about three tiles a second: it is on its way
+shot_until game_moved game "the move order to ($mx, $my) moved nothing on screen"
 ok "an electron selected at ($ex, $ey) and sent to ($mx, $my)"
 
-key Escape
-wait_states 5
+key_until Escape 5
 settle
 shot menu_again
 click $play_at
 wait_states 6
-sleep 3
-key Return
-wait_states 7
+after_switch 3000
+key_until Return 7
 settle
 
 # A small economy with the mouse: every electron gathers at the mine, the MCU
@@ -272,19 +328,26 @@ build_at track "$((cx - 1))" "$((cy - 1))"
 build_at track "$((cx - 2))" "$((cy - 1))"
 build_at ground "$((cx - 2))" "$cy"
 click "$(centre "$cx")" "$(centre "$cy")"
-for _ in 1 2 3; do
+# The gauge on screen may lag the copper by a frame, so a click that built
+# nothing is made again.
+built() { grep -c '^Building electron\.\.\.$' "$log" || true; }
+end=$((SECONDS + 600))
+while [ "$(built)" -lt 3 ] && [ "$SECONDS" -lt "$end" ]; do
+  before=$(built)
   wait_copper 10
   click "$((view_w + 15 + 20))" "$((381 + 20))" # the electron button
-  sleep 0.5
+  for _ in $(seq 50); do
+    [ "$(built)" -gt "$before" ] && break
+    sleep 0.1
+  done
 done
 sleep 1
 shot economy
-built=$(grep -c '^Building electron\.\.\.$' "$log" || true)
+built=$(built)
 [ "$built" -ge 3 ] || fail "the MCU built $built electrons, expected 3: the wiring or the gathering failed"
 ok "gathered, wired the MCU to a power station and a ground, built $built electrons"
 
-key Escape
-wait_states 8
+key_until Escape 8
 settle
 ok "Escape left the game for the menu twice, Play started again"
 
@@ -292,19 +355,17 @@ if [ -n "${ox:-}" ]; then
   # Every electron walks to the oxygen without ever attacking.
   click $play_at
   wait_states 9
-  sleep 3
-  key space
-  wait_states 10
+  after_switch 3000
+  key_until space 10
   settle
   while read -r x y; do
     click "$(centre "$x")" "$(centre "$y")"
     click "$(centre "$ox")" "$(centre "$oy")" 3
   done <<<"$electrons"
-  wait_states 11 1200
+  wait_states 11 600
   settle
   shot defeat
-  key space
-  wait_states 12
+  key_until space 12
   settle
   ok "electrons sent unarmed at the oxygen at ($ox, $oy): the defeat screen, a key to the menu"
   switches=13
@@ -324,20 +385,17 @@ cp -r "$root/data" "$tmp/victory/data"
 awk '{ for (i = 1; i <= NF; i++) if ($i == "o") $i = "0"; print }' "$root/data/level1" >"$tmp/victory/data/level1"
 launch "$tmp/victory"
 wait_states 1
-sleep 1
-key Escape
-wait_states 2
-sleep 1.2
+after_switch 1000
+key_until Escape 2
+settle 1200
 click $play_at
 wait_states 3
-sleep 2.3
-key space
-wait_states 4
-wait_states 5 200 # won a little after two seconds of play
+after_switch 2300
+key_until space 4
+wait_states 5 # won a little after two seconds of play
 settle
 shot victory
-key space
-wait_states 6
+key_until space 6
 settle
 click $exit_at
 wait_for_exit
