@@ -99,15 +99,18 @@ suite() {
   pids+=($!)
 }
 
+# The time limits only catch a hung suite: generous, since a test never fails
+# because the machine is slow (on 2 cores the heaviest unit tests take many
+# minutes).
 # The unit tests on a stack: the library path of the test processes, and the
 # name of the stack, which the tests check the loaded SDL against.
 for stack in "${stacks[@]}"; do
   stack_env=(TARVELIN_SDL_STACK="$stack")
   [ "$stack" = classic ] || stack_env+=(LD_LIBRARY_PATH="$compat_dir${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}")
   suite "unit tests [$stack]" env "${stack_env[@]}" \
-    ctest --test-dir build --output-on-failure -j"$jobs" --timeout 600
+    ctest --test-dir build --output-on-failure -j"$jobs" --timeout 1800
   suite "unit tests (ASan+UBSan) [$stack]" env "${stack_env[@]}" \
-    ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 900
+    ctest --test-dir build-asan --output-on-failure -j"$jobs" --timeout 1800
 done
 
 # The level and sprite description readers under libFuzzer (clang, ASan,
@@ -121,7 +124,7 @@ for script in tests/e2e/*_test.sh; do
   [ -e "$script" ] || continue
   for stack in "${stacks[@]}"; do
     suite "$(basename "$script" .sh) [$stack]" env TARVELIN_SDL_STACK="$stack" \
-      timeout --kill-after=10 1200 bash "$script" "$root/build/tarvelin" "$root"
+      timeout --kill-after=10 1800 bash "$script" "$root/build/tarvelin" "$root"
   done
 done
 # The window test once more on the sanitizer build: a real X display and
@@ -135,7 +138,7 @@ for stack in "${stacks[@]}"; do
   preload=()
   [ "$stack" = classic ] || [ ! -e "$dri" ] || preload=(E2E_GAME_PRELOAD="$dri")
   suite "window_test (ASan+UBSan) [$stack]" env TARVELIN_SDL_STACK="$stack" "${preload[@]}" \
-    timeout --kill-after=10 1200 bash tests/e2e/window_test.sh "$root/build-asan/tarvelin" "$root"
+    timeout --kill-after=10 1800 bash tests/e2e/window_test.sh "$root/build-asan/tarvelin" "$root"
 done
 
 # Each suite's output as it ends, then one line per suite.
