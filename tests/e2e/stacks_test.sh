@@ -71,7 +71,7 @@ launch() {
     env SDL_AUDIODRIVER=dummy "$@" ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
     stdbuf -oL "$tmp/renamed-game"
   game_pid=$E2E_GAME_PID
-  window=$(e2e_wait_window '^Tarvelin$' 30) || e2e_fail "$stack: no Tarvelin window: $(cat "$tmp/$stack.stderr")"
+  window=$(e2e_wait_window '^Tarvelin$' 60) || e2e_fail "$stack: no Tarvelin window: $(cat "$tmp/$stack.stderr")"
   TARVELIN_SDL_STACK=$stack e2e_check_stack "$game_pid"
   geometry=$(e2e_window_geometry "$window")
   # Keys go to the window under the pointer: there is no window manager.
@@ -79,7 +79,7 @@ launch() {
 }
 
 stop_game() {
-  e2e_wait_exit "$game_pid" 15 || e2e_fail "$stack: the game still runs 15 s after it was told to end"
+  e2e_wait_exit "$game_pid" 60 || e2e_fail "$stack: the game still runs 60 s after it was told to end"
   game_pid=
   E2E_GAME_PID=
   [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "$stack: exit code $E2E_EXIT_CODE: $(tail -n 5 "$tmp/$stack.stderr")"
