@@ -19,9 +19,9 @@ void Level::AddObject(Object* object)
     drawIndex.Listed(object);
     if (ownedSet.insert(object).second)
         owned.emplace_back(object);
-    int32_t columns = static_cast<int32_t>(object->size.w / TILE_SIZE);
-    int32_t rows = static_cast<int32_t>(object->size.h / TILE_SIZE);
-    Coordinates top{object->position.x / TILE_SIZE, object->position.y / TILE_SIZE};
+    int32_t columns = object->Columns();
+    int32_t rows = object->Rows();
+    Coordinates top = object->Tile();
     for (int32_t i = 0; i < rows; ++i) {
         for (int32_t j = 0; j < columns; ++j) {
             Coordinates c{top.x + j, top.y + i};
@@ -146,9 +146,10 @@ void Level::Update(unsigned int elapsed)
                                  }),
                   objects.end());
     for (const Object* o : objects) {
-        if (o->life == 0 || o->type != Object::CHARACTER)
+        const Character::Character* unit = o->AsCharacter();
+        if (o->life == 0 || !unit)
             continue;
-        auto kind = static_cast<const Character::Character*>(o)->characterType;
+        auto kind = unit->characterType;
         if (kind == Character::Character::ELECTRON)
             ++electronCount;
         else if (kind == Character::Character::OXYGEN)
@@ -160,9 +161,9 @@ void Level::Update(SDL_Event&) {}
 
 bool Level::TakesConnectionDamage(const Object* o)
 {
-    if (o->type != Object::BUILDING)
+    const Building::Building* b = o->AsBuilding();
+    if (!b)
         return false;
-    auto* b = static_cast<const Building::Building*>(o);
     return (b->buildingType == Building::Building::GROUND && b->powered) ||
            (b->buildingType == Building::Building::POWER && b->grounded);
 }
@@ -314,8 +315,7 @@ void Level::DrawObjects(SDL_Surface* target, Position camera)
         bool known = true;
         if (o->life > 0 && o->life < o->maxLife)
             known = CoverMarker(bar, w, h) && known;
-        if (o->type == Object::BUILDING) {
-            auto* b = static_cast<Building::Building*>(o);
+        if (Building::Building* b = o->AsBuilding()) {
             if (b->grounded)
                 known = CoverMarker(groundedMarker, w, h) && known;
             if (b->powered)

@@ -9,9 +9,7 @@ namespace {
 
 Building::Building* LivingBuilding(Object* o)
 {
-    if (!o || o->life <= 0 || o->type != Object::BUILDING)
-        return nullptr;
-    return static_cast<Building::Building*>(o);
+    return o && o->life > 0 ? o->AsBuilding() : nullptr;
 }
 
 } // namespace
@@ -25,9 +23,9 @@ Building::Building* LivingBuilding(Object* o)
 void Level::UpdateConnections()
 {
     for (Object* o : objects) {
-        if (o->type != Object::BUILDING)
+        Building::Building* b = o->AsBuilding();
+        if (!b)
             continue;
-        auto* b = static_cast<Building::Building*>(o);
         b->grounded = false;
         b->powered = false;
     }
@@ -44,17 +42,16 @@ void Level::UpdateConnections()
 
     for (size_t k = 0; k < objects.size(); ++k) {
         Object* start = objects[k];
-        if (start->type != Object::BUILDING ||
-            static_cast<Building::Building*>(start)->buildingType != Building::Building::TRACK)
+        if (!start->AsBuilding() || start->AsBuilding()->buildingType != Building::Building::TRACK)
             continue;
 
         connectionQueue.clear();
-        int32_t rows = static_cast<int32_t>(start->size.h / TILE_SIZE);
-        int32_t columns = static_cast<int32_t>(start->size.w / TILE_SIZE);
+        int32_t rows = start->Rows();
+        int32_t columns = start->Columns();
         for (int32_t i = 0; i < rows; ++i)
             for (int32_t j = 0; j < columns; ++j)
                 connectionQueue.push_back(
-                    Coordinates{start->position.x / TILE_SIZE + j, start->position.y / TILE_SIZE + i});
+                    Coordinates{start->Tile().x + j, start->Tile().y + i});
 
         connectionGroup.clear();
         bool groundFound = false, powerFound = false;
@@ -94,7 +91,7 @@ void Level::UpdateConnections()
             }
         }
         for (Object* member : connectionGroup) {
-            auto* b = static_cast<Building::Building*>(member);
+            Building::Building* b = member->AsBuilding();
             if (groundFound)
                 b->grounded = true;
             if (powerFound)

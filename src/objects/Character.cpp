@@ -33,8 +33,8 @@ void Character::Gather(Object* target)
 {
     if (!abilities.canGather)
         return;
-    if (target->type != Object::BUILDING ||
-        static_cast<Building::Building*>(target)->buildingType != Building::Building::MINE)
+    const Building::Building* mine = target->AsBuilding();
+    if (!mine || mine->buildingType != Building::Building::MINE)
         return;
     attackTarget = nullptr;
     gatherTarget = target;
@@ -42,7 +42,7 @@ void Character::Gather(Object* target)
 
 Coordinates Character::RestartPath()
 {
-    Coordinates start{position.x / TILE_SIZE, position.y / TILE_SIZE};
+    Coordinates start = Tile();
     if (path.empty())
         return start;
     Coordinates front = path.front();
@@ -82,9 +82,9 @@ void Character::PlanToward(const Object* target)
     Level* level = RunningGame::GetLevel();
     if (!level)
         return;
-    Coordinates top{target->position.x / TILE_SIZE, target->position.y / TILE_SIZE};
-    int32_t columns = static_cast<int32_t>(target->size.w / TILE_SIZE);
-    int32_t rows = static_cast<int32_t>(target->size.h / TILE_SIZE);
+    Coordinates top = target->Tile();
+    int32_t columns = target->Columns();
+    int32_t rows = target->Rows();
 
     // A step in progress is kept by the first call already, so the first tile
     // decides; otherwise every call starts from the same tile on the same map,
@@ -126,10 +126,9 @@ void Character::PlanToward(const Object* target)
 
 bool Character::InReach(const Object* target) const
 {
-    int32_t ux = position.x / TILE_SIZE, uy = position.y / TILE_SIZE;
-    int32_t tx = target->position.x / TILE_SIZE, ty = target->position.y / TILE_SIZE;
-    int32_t tw = static_cast<int32_t>(target->size.w / TILE_SIZE);
-    int32_t th = static_cast<int32_t>(target->size.h / TILE_SIZE);
+    int32_t ux = Tile().x, uy = Tile().y;
+    int32_t tx = target->Tile().x, ty = target->Tile().y;
+    int32_t tw = target->Columns(), th = target->Rows();
     return tx - 1 <= ux && ux <= tx + tw + 1 && ty - 1 <= uy && uy <= ty + th + 1;
 }
 
@@ -205,7 +204,7 @@ void Character::UpdateMovement()
                 return; // wait: the same step is tried at the next tick
         }
     }
-    Coordinates oldA{position.x / TILE_SIZE, position.y / TILE_SIZE};
+    Coordinates oldA = Tile();
     Coordinates oldB{(position.x + static_cast<int32_t>(size.w) - 1) / TILE_SIZE,
                      (position.y + static_cast<int32_t>(size.h) - 1) / TILE_SIZE};
     level->SetObject(oldA, nullptr);
@@ -231,8 +230,7 @@ void Character::UpdateGather()
         return;
     RunningGame::AddCopper(gatherAmount);
     if (Level* level = RunningGame::GetLevel())
-        level->AddOneShotSprite("spark", Coordinates{gatherTarget->position.x / TILE_SIZE,
-                                                     gatherTarget->position.y / TILE_SIZE});
+        level->AddOneShotSprite("spark", gatherTarget->Tile());
 }
 
 } // namespace Character

@@ -2,6 +2,8 @@
 
 #include "frame/Audio.h"
 #include "level/Level.h"
+#include "objects/Building.h"
+#include "objects/Character.h"
 #include "objects/RunningGame.h"
 #include "sprites/SpriteInfo.h"
 
@@ -43,7 +45,10 @@ void Object::SetLife(int value, bool keepSprite)
     if (level && size.w > 0 && size.h > 0) {
         // Every tile under the object's pixels: a unit that dies between two
         // tiles holds both, and must not leave an invisible wall on the second.
-        Coordinates top{position.x / TILE_SIZE, position.y / TILE_SIZE};
+        // Writing the dead object over itself keeps it as the cell's remains
+        // (drawn, selectable) but marks the cell free (Level::SetObject), so
+        // units walk over it and a building may be placed on it.
+        Coordinates top = Tile();
         Coordinates bottom{(position.x + static_cast<int32_t>(size.w) - 1) / TILE_SIZE,
                            (position.y + static_cast<int32_t>(size.h) - 1) / TILE_SIZE};
         for (int32_t y = top.y; y <= bottom.y; ++y) {
@@ -73,10 +78,30 @@ void Object::DealDamage(int damage)
     Level* level = RunningGame::GetLevel();
     if (!level)
         return;
-    Coordinates top{position.x / TILE_SIZE, position.y / TILE_SIZE};
-    int32_t rows = static_cast<int32_t>(size.h / TILE_SIZE);
-    int32_t columns = static_cast<int32_t>(size.w / TILE_SIZE);
+    Coordinates top = Tile();
+    int32_t rows = Rows();
+    int32_t columns = Columns();
     for (int32_t i = 0; i < rows; ++i)
         for (int32_t j = 0; j < columns; ++j)
             level->AddOneShotSprite("spark", Coordinates{top.x + j, top.y + i});
+}
+
+Building::Building* Object::AsBuilding()
+{
+    return type == BUILDING ? static_cast<Building::Building*>(this) : nullptr;
+}
+
+const Building::Building* Object::AsBuilding() const
+{
+    return type == BUILDING ? static_cast<const Building::Building*>(this) : nullptr;
+}
+
+Character::Character* Object::AsCharacter()
+{
+    return type == CHARACTER ? static_cast<Character::Character*>(this) : nullptr;
+}
+
+const Character::Character* Object::AsCharacter() const
+{
+    return type == CHARACTER ? static_cast<const Character::Character*>(this) : nullptr;
 }

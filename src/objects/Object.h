@@ -10,6 +10,13 @@
 #include <cstdint>
 #include <string>
 
+namespace Building {
+class Building;
+}
+namespace Character {
+class Character;
+}
+
 class Object {
 public:
     enum Type : int32_t { BUILDING = 1, CHARACTER = 2 };
@@ -27,11 +34,24 @@ public:
     void SetLife(int value, bool keepSprite);
     void DealDamage(int damage);
 
+    // The tile of the top-left pixel, and the tiles covered across and down.
+    Coordinates Tile() const { return Coordinates{position.x / TILE_SIZE, position.y / TILE_SIZE}; }
+    int32_t Columns() const { return static_cast<int32_t>(size.w / TILE_SIZE); }
+    int32_t Rows() const { return static_cast<int32_t>(size.h / TILE_SIZE); }
+    // The object as its kind; null when it is of the other kind.
+    Building::Building* AsBuilding();
+    const Building::Building* AsBuilding() const;
+    Character::Character* AsCharacter();
+    const Character::Character* AsCharacter() const;
+
     Type type;
     Position position;
     Size size;
     Sprite sprite;
     std::string spriteName;
+    // Above 0 the object is alive. At 0 it is remains: it stays in the level's
+    // list, frees its tiles and is drawn dead. Below 0 it leaves the list at
+    // the level's next update, still owned by the level.
     int32_t life;
     int32_t maxLife;
     std::string deathSound;

@@ -23,7 +23,7 @@ void Oxygen::Update(unsigned int elapsed)
         return;
     Level* level = RunningGame::GetLevel();
     if (level && (!attackTarget || attackTarget->type != Object::CHARACTER)) {
-        int32_t ox = position.x / TILE_SIZE, oy = position.y / TILE_SIZE;
+        int32_t ox = Tile().x, oy = Tile().y;
         for (int32_t i = 1; i <= searchRadius; ++i) {
             for (int32_t dy = -i; dy <= i - 1; ++dy) {
                 for (int32_t dx = -i; dx <= i - 1; ++dx) {
@@ -38,7 +38,7 @@ void Oxygen::Update(unsigned int elapsed)
                             Attack(o);
                         continue;
                     }
-                    if (static_cast<Character*>(o)->characterType == ELECTRON) {
+                    if (o->AsCharacter()->characterType == ELECTRON) {
                         Attack(o);
                         Character::Update(elapsed);
                         return;

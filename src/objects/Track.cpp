@@ -22,12 +22,10 @@ void Track::UpdateOnLevelChange()
     Level* level = RunningGame::GetLevel();
     if (life <= 0 || !level)
         return;
-    Coordinates tile{position.x / TILE_SIZE, position.y / TILE_SIZE};
+    Coordinates tile = Tile();
     auto living = [&](Coordinates c) -> Building* {
         Object* o = level->GetObject(c);
-        if (!o || o->life <= 0 || o->type != Object::BUILDING)
-            return nullptr;
-        return static_cast<Building*>(o);
+        return o && o->life > 0 ? o->AsBuilding() : nullptr;
     };
     // Grounds and power stations link only from below, as the connection
     // pass reaches them.

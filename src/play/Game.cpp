@@ -126,8 +126,8 @@ void Game::BuildElectron()
     auto* mcu = dynamic_cast<Building::MCU*>(selected);
     if (mcu && copper >= buildCosts[BUILD_ELECTRON]) {
         printf("Building electron...\n");
-        const int32_t x0 = mcu->position.x / TILE_SIZE, y0 = mcu->position.y / TILE_SIZE;
-        const int32_t w = static_cast<int32_t>(mcu->size.w / TILE_SIZE);
+        const int32_t x0 = mcu->Tile().x, y0 = mcu->Tile().y;
+        const int32_t w = mcu->Columns();
         bool built = false;
         for (int32_t dy = -1; dy <= w && !built; ++dy) {
             for (int32_t dx = -1; dx <= w; ++dx) {

@@ -110,8 +110,8 @@ void Game::CollectMapView()
     mapLayers.Begin(mapView);
     if (selected) {
         Position p{selected->position.x - camera.x, selected->position.y - camera.y};
-        int32_t w = static_cast<int32_t>(selected->size.w / TILE_SIZE);
-        int32_t h = static_cast<int32_t>(selected->size.h / TILE_SIZE);
+        int32_t w = selected->Columns();
+        int32_t h = selected->Rows();
         if (w == 1 && h == 1) {
             DrawPiece(selectionImage, {32, 32}, mapView, p);
         } else {

@@ -78,9 +78,8 @@ void Game::ClickMap(const SDL_MouseButtonEvent& click)
             groundButton.Deactivate(true);
             return;
         }
-        if (!selected || onHud || selected->type != Object::CHARACTER ||
-            static_cast<Character::Character*>(selected)->characterType ==
-                Character::Character::OXYGEN)
+        if (!selected || onHud || !selected->AsCharacter() ||
+            selected->AsCharacter()->characterType == Character::Character::OXYGEN)
             return;
         Order(tile);
     }
@@ -114,7 +113,7 @@ void Game::Place(Coordinates tile)
 
 void Game::Order(Coordinates tile)
 {
-    auto* unit = static_cast<Character::Character*>(selected);
+    Character::Character* unit = selected->AsCharacter(); // Order follows the check in ClickMap
     Object* o = level->IsTerrainUsed(tile) ? level->GetObject(tile) : nullptr;
     if (o && commandMode == COMMAND_ATTACK) {
         unit->Attack(o);
@@ -128,6 +127,12 @@ void Game::Order(Coordinates tile)
     }
 }
 
+// A button reports a change of state by putting a user event on SDL's queue
+// (Button::SendEvent) instead of calling the game: the game acts on it when
+// the main loop polls it, after the input that caused it, so a button never
+// changes the game in the middle of the game's own event handling, and the
+// groups of buttons switch each other off the same way. Tests that hand events
+// to the game must therefore poll the queue again to see what a click did.
 void Game::HandleNotification(const SDL_UserEvent& note)
 {
     const bool on = note.code == 1;
