@@ -16,7 +16,7 @@ source "$root/tests/e2e/lib.sh"
 # This script runs both stacks itself; the run for the compatibility stack
 # would only repeat it.
 if [ "${TARVELIN_SDL_STACK:-classic}" != classic ]; then
-  echo "stacks_test: both stacks are compared in the classic run"
+  echo "stacks_test: 0 checks passed here: both stacks are compared in the classic run"
   exit 0
 fi
 e2e_compat_libdir >/dev/null || e2e_fail "the compatibility library is missing (package libsdl1.2-compat)"
