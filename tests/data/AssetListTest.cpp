@@ -7,7 +7,6 @@
 
 #include <dirent.h>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,15 +37,27 @@ void ReadSources(const std::string& dir, std::string& text)
     closedir(d);
 }
 
-// The string literals of src/ that could name an asset, comments left out.
+// The string literals of src/ that could name an asset (a lowercase word,
+// perhaps with an extension), comments left out.
 std::set<std::string> NamesInSources()
 {
     std::string text;
     ReadSources(std::string(TARVELIN_SOURCE_DIR) + "/src", text);
     std::set<std::string> names;
-    const std::regex literal("\"([a-z][a-z0-9_]*(\\.[a-z0-9]+)?)\"");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it)
-        names.insert((*it)[1]);
+    for (size_t open = text.find('"'); open != std::string::npos; open = text.find('"', open + 1)) {
+        size_t close = text.find('"', open + 1);
+        while (close != std::string::npos && text[close - 1] == '\\')
+            close = text.find('"', close + 1);
+        if (close == std::string::npos)
+            break;
+        const std::string literal = text.substr(open + 1, close - open - 1);
+        open = close;
+        if (literal.empty() || literal[0] < 'a' || literal[0] > 'z' || literal.back() == '.')
+            continue;
+        if (literal.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_.") == std::string::npos &&
+            literal.find('.') == literal.rfind('.'))
+            names.insert(literal);
+    }
     return names;
 }
 
