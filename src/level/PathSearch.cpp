@@ -53,6 +53,12 @@ void PathSearch::Prepare()
         tiles.assign(size, WALL);
         reached.assign(size, 0);
         queue.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        blockLeft.resize(size / BLOCK);
+        blockTop.resize(size / BLOCK);
+        for (size_t k = 0; k < blockLeft.size(); ++k) {
+            blockLeft[k] = static_cast<int32_t>(k % static_cast<size_t>(blocksPerRow)) * 64;
+            blockTop[k] = static_cast<int32_t>(k / static_cast<size_t>(blocksPerRow)) * 64;
+        }
         back.resize(queue.size());
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x)
@@ -120,9 +126,11 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         return false;
 
     const uint16_t mark = pass;
-    Entry* const queueAt = queue.data();
+    int32_t* const queueAt = queue.data();
+    const int32_t* const leftAt = blockLeft.data();
+    const int32_t* const topAt = blockTop.data();
     tileAt[origin] = static_cast<uint16_t>(mark << 4 | (tileAt[origin] & 3));
-    queueAt[0] = Entry{start.x, start.y};
+    queueAt[0] = origin;
     size_t head = 0, tail = 1;
 
     // The answer is decided once the first destination, in order, that can
@@ -187,14 +195,14 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
             if (goal[i] == b)
                 goalFound = true;
         if (passable(x, y, b)) {
-            queueAt[tail++] = Entry{x, y};
+            queueAt[tail++] = b;
             if (decltype(watch)::value && reachedAt[b] == backMark)
                 met = true;
         }
     };
     auto expand = [&](auto watch) {
-        const Entry c = queueAt[head++];
-        const int32_t b = blockOf(c.x, c.y);
+        const int32_t b = queueAt[head++];
+        const Entry c{leftAt[b >> 12] + (b & 63), topAt[b >> 12] + ((b >> 6) & 63)};
         if (c.x > 0)
             visit(c.x - 1, c.y, (c.x & 63) ? b - 1 : b - BLOCK + 63, 0, watch);
         if (c.x + 1 < w)

@@ -68,7 +68,8 @@ private:
     std::vector<uint16_t> tiles;
     // Marks of the flood from the destinations' side, cleared every 255 searches.
     std::vector<uint8_t> reached;
-    std::vector<Entry> queue;
+    std::vector<int32_t> queue; // by block index
+    std::vector<int32_t> blockLeft, blockTop; // of each block, in tiles
     std::vector<Entry> back;
     std::vector<Coordinates> route;
     uint16_t pass = 0;
