@@ -2,6 +2,7 @@
 #include "level/Level.h"
 
 #include "frame/Surface.h"
+#include "frame/TextItem.h"
 #include "objects/Electron.h"
 #include "objects/Ground.h"
 #include "objects/MCU.h"
@@ -55,26 +56,6 @@ CellKind ReadCell(const std::string& item, int32_t& value)
     return CellKind::NUMBER;
 }
 
-// A dimension is a whole item of decimal digits that fits in 32 bits: the
-// stream alone would stop at "2+1" or "1t" and take the rest as a cell, and
-// would wrap "-2" around to a huge width.
-bool ReadDimension(std::istream& in, uint32_t& value)
-{
-    std::string item;
-    if (!(in >> item))
-        return false;
-    uint64_t number = 0;
-    for (char c : item) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + static_cast<uint64_t>(c - '0');
-        if (number > UINT32_MAX)
-            return false;
-    }
-    value = static_cast<uint32_t>(number);
-    return true;
-}
-
 // Bytes left in the file after the current position, or -1 when the file
 // cannot tell (a pipe). Asks the buffer itself: the stream refuses to tell
 // once a read has hit the end of the file.
@@ -119,7 +100,7 @@ void Level::Load(const std::string& name)
 
     bool failed = false;
     uint32_t w = 0, h = 0;
-    if (!ReadDimension(file, w) || !ReadDimension(file, h))
+    if (!ReadWholeUnsigned(file, w) || !ReadWholeUnsigned(file, h))
         failed = true;
 
     if (!failed) {

@@ -1,36 +1,13 @@
 #include "sprites/SpriteInfo.h"
 
 #include "frame/Surface.h"
+#include "frame/TextItem.h"
 
 #include <cstdio>
 #include <fstream>
 #include <istream>
 
 std::map<std::string, SpriteInfo*> SpriteInfo::sprites;
-
-namespace {
-
-// An unsigned header field is a whole item of decimal digits that fits in 32
-// bits: the stream alone would wrap "-32" around to 4294967264 and take the
-// "32" of "32x".
-bool ReadUnsigned(std::istream& in, uint32_t& value)
-{
-    std::string item;
-    if (!(in >> item))
-        return false;
-    uint64_t number = 0;
-    for (char c : item) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + static_cast<uint64_t>(c - '0');
-        if (number > UINT32_MAX)
-            return false;
-    }
-    value = static_cast<uint32_t>(number);
-    return true;
-}
-
-} // namespace
 
 SpriteInfo* SpriteInfo::Get(std::string name)
 {
@@ -71,13 +48,13 @@ SpriteInfo::SpriteInfo(std::string name)
     // out-of-range field leaves itself and the rest at zero and no frames.
     uint32_t w = 0, h = 0, t = 0;
     long loopFlag = 0;
-    if (!ReadUnsigned(file, w))
+    if (!ReadWholeUnsigned(file, w))
         return;
     width = w;
-    if (!ReadUnsigned(file, h))
+    if (!ReadWholeUnsigned(file, h))
         return;
     height = h;
-    if (!ReadUnsigned(file, t))
+    if (!ReadWholeUnsigned(file, t))
         return;
     frameTime = t;
     if (!(file >> loopFlag) || (loopFlag != 0 && loopFlag != 1))
