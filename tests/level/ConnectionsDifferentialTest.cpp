@@ -13,7 +13,7 @@
 #include "objects/Power.h"
 #include "objects/Track.h"
 #include "play/Game.h"
-#include "support/TestData.h"
+#include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -27,21 +27,21 @@ namespace {
 constexpr int SIZE = 12;
 
 struct Board {
-    std::unique_ptr<Game> play;
+    test::QuietGame play;
     std::vector<Object*> all; // in the order both boards made them
     bool everyTime;
 
-    explicit Board(bool every) : play(std::make_unique<Game>()), everyTime(every) {}
-    Level& GetLevel() { return *play->GetLevel(); }
+    Board(bool every, const std::string& level) : everyTime(every) { play.Start(level); }
+    Level& GetLevel() { return play.GetLevel(); }
     void Add(Object* o)
     {
-        game = play.get();
+        game = &play.GetGame();
         all.push_back(o);
         GetLevel().AddObject(o);
     }
     void Frame()
     {
-        game = play.get();
+        game = &play.GetGame();
         if (everyTime)
             GetLevel().ConnectionsChanged();
         GetLevel().Update(16);
@@ -70,23 +70,14 @@ std::string Snapshot(Board& board)
 TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesThePassAfterEveryChange)
 {
     test::TempDataDir dir;
-    std::ostringstream text;
-    text << SIZE << " " << SIZE << "\n";
-    for (int y = 0; y < SIZE; ++y) {
-        for (int x = 0; x < SIZE; ++x)
-            text << "0 ";
-        text << "\n";
-    }
-    dir.WriteGameAssets(text.str());
+    dir.WriteGameAssets();
+    const std::string level = test::LevelText(SIZE, SIZE);
     std::mt19937 rng(515u);
     auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
 
     int frames = 0, linked = 0, damaged = 0, removals = 0, builtOver = 0;
     for (int run = 0; run < 60; ++run) {
-        test::StdoutCapture quiet;
-        quiet.Start();
-        Board lazy(false), every(true);
-        quiet.Stop();
+        Board lazy(false, level), every(true, level);
         auto both = [&](auto make) {
             lazy.Add(make());
             every.Add(make());
@@ -109,7 +100,7 @@ TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesThePassAfterEve
             Object* b = every.all[pick];
             if (roll(0, 1)) // on top of something, where links are made
                 at = Coordinates{a->position.x / TILE_SIZE + roll(0, 1), a->position.y / TILE_SIZE - 1};
-            game = lazy.play.get();
+            game = &lazy.play.GetGame();
             bool occupied = lazy.GetLevel().IsTerrainUsed(at) || lazy.GetLevel().IsTerrainUsed({at.x, at.y + 1}) ||
                             lazy.GetLevel().IsTerrainUsed({at.x + 1, at.y});
             if (op < 8 && !occupied) {
@@ -132,19 +123,19 @@ TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesThePassAfterEve
             } else if (op < 11) {
                 int damage = roll(0, 1) ? 1 : 10;
                 for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&every, b}}) {
-                    game = board->play.get();
+                    game = &board->play.GetGame();
                     o->DealDamage(damage);
                 }
             } else if (op < 12 && a->life >= 0) {
                 for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&every, b}}) {
-                    game = board->play.get();
+                    game = &board->play.GetGame();
                     board->GetLevel().RemoveObject(o);
                 }
                 ++removals;
             } else if (op < 16 && a->type == Object::CHARACTER) {
                 Coordinates to{roll(0, SIZE - 1), roll(0, SIZE - 1)};
                 for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&every, b}}) {
-                    game = board->play.get();
+                    game = &board->play.GetGame();
                     static_cast<Character::Character*>(o)->GoTo(to, false);
                 }
             }
@@ -185,11 +176,9 @@ TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesThePassAfterEve
 TEST(ConnectionsDifferential, ATrackLeavingTheListIsAChange)
 {
     test::TempDataDir dir;
-    dir.WriteGameAssets(test::LevelText(12, 12));
-    test::StdoutCapture quiet;
-    quiet.Start();
-    Board lazy(false), every(true);
-    quiet.Stop();
+    dir.WriteGameAssets();
+    const std::string level = test::LevelText(12, 12);
+    Board lazy(false, level), every(true, level);
     for (Board* board : {&lazy, &every}) {
         auto* old = new Building::Track({5, 5});
         board->Add(old);

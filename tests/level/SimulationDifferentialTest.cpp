@@ -14,7 +14,7 @@
 #include "objects/Track.h"
 #include "play/Game.h"
 #include "reference/ReferenceSearch.h"
-#include "support/TestData.h"
+#include "support/GameFixture.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -112,13 +112,13 @@ std::string RandomLevel(std::mt19937& rng)
 // One of the two games, with its objects numbered in their first list order
 // so that the two games can be compared object by object.
 struct Side {
-    std::unique_ptr<Game> play;
+    test::QuietGame play;
     std::vector<Object*> all;
     std::unordered_map<const Object*, int> number;
 
-    explicit Side(bool reference) : play(std::make_unique<Game>()), useReference(reference)
+    Side(bool reference, const std::string& level) : useReference(reference)
     {
-        all = play->GetLevel()->objects;
+        all = play.Start(level).objects;
         for (size_t i = 0; i < all.size(); ++i)
             number[all[i]] = int(i);
     }
@@ -131,21 +131,21 @@ struct Side {
     }
     void Add(Object* o)
     {
-        game = play.get();
+        game = &play.GetGame();
         number[o] = int(all.size());
         all.push_back(o);
-        play->GetLevel()->AddObject(o);
+        play.GetLevel().AddObject(o);
         game = nullptr;
     }
     void Frame(unsigned elapsed)
     {
-        game = play.get();
+        game = &play.GetGame();
         if (useReference) {
             test::UseReferenceSearch reference;
-            play->GetLevel()->ConnectionsChanged(); // the pass whenever anything changed
-            play->GetLevel()->Update(elapsed);
+            play.GetLevel().ConnectionsChanged(); // the pass whenever anything changed
+            play.GetLevel().Update(elapsed);
         } else {
-            play->GetLevel()->Update(elapsed);
+            play.GetLevel().Update(elapsed);
         }
         game = nullptr;
     }
@@ -158,8 +158,8 @@ struct Side {
 std::string Snapshot(const Side& side)
 {
     std::ostringstream out;
-    Level& level = *side.play->GetLevel();
-    out << "copper " << side.play->copper << " listed " << level.objects.size() << " electrons "
+    const Level& level = side.play.GetLevel();
+    out << "copper " << side.play.GetGame().copper << " listed " << level.objects.size() << " electrons "
         << level.electronCount << " oxygens " << level.oxygenCount << "\n";
     for (size_t i = 0; i < side.all.size(); ++i) {
         const Object* o = side.all[i];
@@ -204,11 +204,9 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
 {
     std::mt19937 rng(4242u);
     test::TempDataDir dir;
-    dir.WriteGameAssets(RandomLevel(rng));
-    test::StdoutCapture quiet; // the level load lists every object it creates
-    quiet.Start();
-    Side fast(false), reference(true);
-    quiet.Stop();
+    dir.WriteGameAssets();
+    const std::string levelText = RandomLevel(rng);
+    Side fast(false, levelText), reference(true, levelText);
     ASSERT_EQ(fast.all.size(), reference.all.size());
 
     std::vector<int> electrons, oxygens, mines, buildings, everything;
@@ -256,7 +254,7 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
                 what = 0;
             int target = near.empty() ? 0 : pick(near);
             for (Side* side : {&fast, &reference}) {
-                game = side->play.get();
+                game = &side->play.GetGame();
                 Character::Character::routePlanner = side->useReference ? &test::UseReferenceSearch::planner : nullptr;
                 Character::Character* u = side->Unit(who);
                 if (what < 3)
@@ -275,7 +273,7 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
         // with a ground beside it (which, powered, takes damage after every
         // pass); then the track that joins both into a short circuit.
         if (frame == FRAMES / 10) {
-            Level& level = *fast.play->GetLevel();
+            Level& level = fast.play.GetLevel();
             Coordinates c{-1, -1};
             for (int y = 1; y + 2 < HEIGHT && c.x < 0; ++y)
                 for (int x = 0; x + 3 < WIDTH && c.x < 0; ++x) {
@@ -297,7 +295,7 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
                 circuit = c;
             }
         }
-        if (frame == FRAMES / 5 && circuit.x >= 0 && !fast.play->GetLevel()->IsTerrainUsed({circuit.x + 1, circuit.y}))
+        if (frame == FRAMES / 5 && circuit.x >= 0 && !fast.play.GetLevel().IsTerrainUsed({circuit.x + 1, circuit.y}))
             for (Side* side : {&fast, &reference})
                 side->Add(new Building::Track({circuit.x + 1, circuit.y}));
 
@@ -309,7 +307,7 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
             if (roll(0, 1))
                 at = Coordinates{at.x + roll(-1, 2), at.y + roll(0, 3)};
             int kind = roll(0, 9);
-            Level& level = *fast.play->GetLevel();
+            Level& level = fast.play.GetLevel();
             bool free = !level.IsTerrainUsed(at) && (kind != 9 || !level.IsTerrainUsed({at.x, at.y + 1}));
             if (free) {
                 for (Side* side : {&fast, &reference}) {
@@ -333,7 +331,7 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
         }
         for (int i : oxygens)
             attacksSeen += fast.Unit(i)->attackTarget != nullptr;
-        for (const Object* o : fast.play->GetLevel()->objects)
+        for (const Object* o : fast.play.GetLevel().objects)
             if (o->type == Object::BUILDING && o->life > 0) {
                 auto* building = static_cast<const Building::Building*>(o);
                 shorted += building->grounded && building->powered;

@@ -38,6 +38,8 @@ void QuietGame::Stop()
 
 Level& QuietGame::GetLevel() { return *play->GetLevel(); }
 
+const Level& QuietGame::GetLevel() const { return *play->level; }
+
 void QuietGame::AddObject(Object* object) { GetLevel().AddObject(object); }
 
 Board::Board(const std::string& levelText)

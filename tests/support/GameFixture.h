@@ -32,7 +32,9 @@ public:
     void Stop();
 
     Game& GetGame() { return *play; }
+    const Game& GetGame() const { return *play; }
     Level& GetLevel();
+    const Level& GetLevel() const;
     // Puts a unit or a building made by the test on the level.
     template <class T> T* Add(T* object)
     {
