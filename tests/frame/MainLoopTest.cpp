@@ -2,6 +2,7 @@
 
 #include "frame/State.h"
 #include "frame/Surface.h"
+#include "support/Events.h"
 #include "support/TestData.h"
 
 #include <SDL.h>
@@ -191,9 +192,7 @@ protected:
         sleeps = 0;
         runaway = false;
         now = 10000; // well past the start-up fade-in
-        SDL_Event pending;
-        while (SDL_PollEvent(&pending)) {
-        }
+        test::DrainEvents();
         transitionBuffer = CreateSurface(800, 600);
         transitionBackground = CreateSurface(800, 600);
         SDL_FillRect(transitionBackground, nullptr, SDL_MapRGB(transitionBackground->format, 0, 0, 0));

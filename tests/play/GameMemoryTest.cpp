@@ -133,8 +133,7 @@ const std::string SKIRMISH = test::LevelText(
 // order for an electron, two tracks, and the build mode left again.
 Game* GameMemoryTest::StartSkirmish()
 {
-    SetState(new Game(), true);
-    Game* g = game;
+    Game* g = StartWritten();
     // Each command is polled before the next, as a player's clicks are: a
     // button's notification comes back through the queue behind them.
     test::PushClickTile({4, 4}, g->camera);
