@@ -122,9 +122,6 @@ protected:
     void SetUp() override
     {
         test::DrainEvents();
-        transitionBuffer = CreateSurface(800, 600);
-        transitionBackground = CreateSurface(800, 600);
-        SDL_FillRect(transitionBackground, nullptr, SDL_MapRGB(transitionBackground->format, 0, 0, 0));
         transition = false;
         transitionTimer = 0;
         Menu::musicFromIntro = true;
@@ -134,9 +131,6 @@ protected:
     {
         SetFrameObserver(nullptr);
         test::ResetFrame();
-        SDL_FreeSurface(transitionBuffer);
-        SDL_FreeSurface(transitionBackground);
-        transitionBuffer = transitionBackground = nullptr;
         Menu::musicFromIntro = true;
     }
 
@@ -156,6 +150,7 @@ protected:
     }
 
     test::InSourceTree shipped;
+    test::FadeSurfaces fades;
     test::LoopDriver loop;
     std::multimap<uint32_t, std::function<void()>> script;
     Comparer comparer;

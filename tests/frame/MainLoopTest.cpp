@@ -3,6 +3,7 @@
 #include "frame/State.h"
 #include "frame/Surface.h"
 #include "support/Events.h"
+#include "support/Frame.h"
 #include "support/TestData.h"
 
 #include <SDL.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -181,6 +183,8 @@ protected:
     void SetUp() override { Fresh(); }
     void TearDown() override { Clean(); }
 
+    std::optional<test::FadeSurfaces> fades;
+
     // Table tests start every case afresh.
     void Fresh()
     {
@@ -193,9 +197,7 @@ protected:
         runaway = false;
         now = 10000; // well past the start-up fade-in
         test::DrainEvents();
-        transitionBuffer = CreateSurface(800, 600);
-        transitionBackground = CreateSurface(800, 600);
-        SDL_FillRect(transitionBackground, nullptr, SDL_MapRGB(transitionBackground->format, 0, 0, 0));
+        fades.emplace();
         transition = false;
         transitionTimer = 0;
         currentState = nullptr;
@@ -208,10 +210,7 @@ protected:
         ResetFrameClock();
         delete currentState; // a quit leaves the screen current
         currentState = nullptr;
-        SDL_FreeSurface(transitionBuffer);
-        SDL_FreeSurface(transitionBackground);
-        transitionBuffer = nullptr;
-        transitionBackground = nullptr;
+        fades.reset();
         transition = false;
         transitionTimer = 0;
     }

@@ -1,6 +1,7 @@
 #include "support/Frame.h"
 
 #include "frame/MainLoop.h"
+#include "frame/Surface.h"
 #include "support/Events.h"
 
 #include <SDL.h>
@@ -51,6 +52,21 @@ bool LoopDriver::Frame(uint32_t elapsed)
     while (realTime && SDL_GetTicks() - wallStart < lastFrame + elapsed)
         SDL_Delay(1);
     return MainLoopPass(lastFrame);
+}
+
+FadeSurfaces::FadeSurfaces()
+{
+    transitionBuffer = CreateSurface(screen->w, screen->h);
+    transitionBackground = CreateSurface(screen->w, screen->h);
+    SDL_FillRect(transitionBackground, nullptr, SDL_MapRGB(transitionBackground->format, 0, 0, 0));
+}
+
+FadeSurfaces::~FadeSurfaces()
+{
+    SDL_FreeSurface(transitionBuffer);
+    SDL_FreeSurface(transitionBackground);
+    transitionBuffer = nullptr;
+    transitionBackground = nullptr;
 }
 
 void ResetFrame()

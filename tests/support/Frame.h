@@ -44,6 +44,16 @@ private:
     uint32_t wallStart; // for TARVELIN_REAL_TIME
 };
 
+// The fade-out snapshot and the black overlay of the fades, made as the
+// program makes them at start-up, released when this goes away.
+class FadeSurfaces {
+public:
+    FadeSurfaces();
+    ~FadeSurfaces();
+    FadeSurfaces(const FadeSurfaces&) = delete;
+    FadeSurfaces& operator=(const FadeSurfaces&) = delete;
+};
+
 // Destroys the current screen and puts the frame back: no fade, fade timer 0,
 // an empty event queue and no arrow key held. The clock is the SimulatedClock's.
 void ResetFrame();
