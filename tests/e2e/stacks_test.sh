@@ -89,10 +89,11 @@ stop_game() {
 }
 
 states() { grep -c '^Set state as: ' "$log" || true; }
+switch_ms=0
 wait_states() {
   local n=$1 i
   for i in $(seq 600); do
-    [ "$(states)" -ge "$n" ] && return 0
+    [ "$(states)" -ge "$n" ] && { switch_ms=$(now_ms); return 0; }
     e2e_alive "$game_pid" || e2e_fail "$stack: the game ended waiting for switch $n: $(tail -n 5 "$tmp/$stack.stderr")"
     sleep 0.1
   done
@@ -109,10 +110,15 @@ same() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # still NAME: waits until the window has shown the same picture for longer
-# than a fade lasts (one second) and keeps it as shots/STACK-NAME.png.
+# than a fade lasts (one second) and keeps it as shots/STACK-NAME.png. It
+# starts looking 2.5 s after the last switch seen, when the fades (and the
+# intro's logo) are over: a game held back on a busy machine may show one
+# frame of a fade for longer than a second.
 still() {
-  local out=$tmp/shots/$stack-$1.png since i
+  local out=$tmp/shots/$stack-$1.png since i left
   mkdir -p "$tmp/shots"
+  left=$((2500 - ($(now_ms) - switch_ms)))
+  [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN { printf "%.3f", ms / 1000 }')"
   grab "$out"
   since=$(now_ms)
   for i in $(seq 300); do
