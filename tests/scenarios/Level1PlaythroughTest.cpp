@@ -53,22 +53,7 @@ protected:
 
     void StartGame()
     {
-        SetState(new Intro(), false);
-        player.Wait(500);
-        player.Press(SDLK_ESCAPE);
-        ASSERT_NE(dynamic_cast<Menu*>(currentState), nullptr);
-        player.WaitForFades();
-        auto* menu = static_cast<Menu*>(currentState);
-        ASSERT_NE(menu->playImage, nullptr);
-        player.Click(SDL_BUTTON_LEFT, menu->playPosition.x + menu->playImage->w / 2,
-                     menu->playPosition.y + menu->playImage->h / 2);
-        ASSERT_NE(dynamic_cast<GameIntro*>(currentState), nullptr);
-        player.WaitForFades();
-        player.Wait(2000);
-        player.Press(SDLK_SPACE);
-        ASSERT_NE(CurrentGame(), nullptr);
-        while (transition)
-            player.Frame();
+        StartFromTheIntro(player);
         gameStart = player.Now();
     }
 

@@ -10,12 +10,17 @@
 #include "objects/Character.h"
 #include "play/Button.h"
 #include "play/Game.h"
+#include "screens/GameIntro.h"
+#include "screens/Intro.h"
+#include "screens/Menu.h"
 #include "support/Events.h"
 #include "support/Frame.h"
 
 #include <SDL.h>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace scenario {
@@ -47,7 +52,8 @@ inline bool IsBuilding(const Object* o, Building::Building::Type kind)
 
 // The keyboard, the mouse and the clock of a player in front of the window:
 // input goes on SDL's queue, and time passes by frames of the main loop's
-// own pass on simulated time.
+// own pass on simulated time. A watcher (the test's, not the player's) sees
+// every frame.
 class Player {
 public:
     // One pass of the main loop over the queued events, then its next frame,
@@ -56,6 +62,8 @@ public:
     {
         loop.Frame(FRAME_MS);
         ++frames;
+        if (watch)
+            watch();
     }
 
     uint32_t Now() const { return loop.Now(); }
@@ -103,10 +111,33 @@ public:
     }
 
     uint32_t frames = 0;
+    std::function<void()> watch;
 
 private:
     test::LoopDriver loop;
 };
+
+// The program's screens from the intro to the first frame of play, the way a
+// player goes through them: Escape, a click on Play, a key.
+inline void StartFromTheIntro(Player& player)
+{
+    SetState(new Intro(), false);
+    player.Wait(500);
+    player.Press(SDLK_ESCAPE);
+    ASSERT_NE(dynamic_cast<Menu*>(currentState), nullptr);
+    player.WaitForFades();
+    auto* menu = static_cast<Menu*>(currentState);
+    ASSERT_NE(menu->playImage, nullptr);
+    player.Click(SDL_BUTTON_LEFT, menu->playPosition.x + menu->playImage->w / 2,
+                 menu->playPosition.y + menu->playImage->h / 2);
+    ASSERT_NE(dynamic_cast<GameIntro*>(currentState), nullptr);
+    player.WaitForFades();
+    player.Wait(2000);
+    player.Press(SDLK_SPACE);
+    ASSERT_NE(CurrentGame(), nullptr);
+    while (transition)
+        player.Frame();
+}
 
 // What a player does on the playing screen: look at a spot of the map,
 // select, give orders, use the HUD.

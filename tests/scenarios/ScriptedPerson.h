@@ -24,60 +24,8 @@
 
 namespace person {
 
-// The keyboard, the mouse and the clock of someone in front of the window:
-// input goes on SDL's queue, time passes by the main loop's own pass on
-// simulated time. A watcher (the test's, not the person's) sees every frame.
-class Hands {
-public:
-    void Frame()
-    {
-        loop.Frame(scenario::FRAME_MS);
-        if (watch)
-            watch();
-    }
-    uint32_t Now() const { return loop.Now(); }
-    void Wait(uint32_t ms)
-    {
-        const uint32_t until = Now() + ms;
-        while (Now() < until)
-            Frame();
-    }
-    void WaitForFades()
-    {
-        while (transition || Now() - transitionTimer < 1000)
-            Frame();
-    }
-    void Press(SDLKey key)
-    {
-        test::PushKey(key, true);
-        Frame();
-    }
-    // Motion, press and release, all seen by one pass of polling.
-    void Click(Uint8 button, int x, int y)
-    {
-        test::PushClick(x, y, button, true);
-        Frame();
-    }
-    // A held arrow key: the key event on the queue and the key's entry in the
-    // keyboard state that the game reads.
-    void Hold(SDLKey key, bool down)
-    {
-        if ((SDL_GetKeyState(nullptr)[key] != 0) == down)
-            return;
-        test::SetKey(key, down);
-        test::Push(test::KeyEvent(down ? SDL_KEYDOWN : SDL_KEYUP, key));
-    }
-    void ReleaseArrows()
-    {
-        for (SDLKey key : {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN})
-            Hold(key, false);
-    }
-
-    std::function<void()> watch;
-
-private:
-    test::LoopDriver loop;
-};
+// The keyboard, the mouse and the clock of someone in front of the window.
+using Hands = scenario::Player;
 
 // What a picture on the map shows.
 enum class Kind { ELECTRON, OXYGEN, MCU, MINE, TRACK, POWER, GROUND, OTHER };

@@ -62,22 +62,7 @@ protected:
     // Intro, Escape, Play, a key: the first frame of play.
     void StartGame()
     {
-        SetState(new Intro(), false);
-        hands.Wait(500);
-        hands.Press(SDLK_ESCAPE);
-        ASSERT_NE(dynamic_cast<Menu*>(currentState), nullptr);
-        hands.WaitForFades();
-        auto* menu = static_cast<Menu*>(currentState);
-        ASSERT_NE(menu->playImage, nullptr);
-        hands.Click(SDL_BUTTON_LEFT, menu->playPosition.x + menu->playImage->w / 2,
-                    menu->playPosition.y + menu->playImage->h / 2);
-        ASSERT_NE(dynamic_cast<GameIntro*>(currentState), nullptr);
-        hands.WaitForFades();
-        hands.Wait(2000);
-        hands.Press(SDLK_SPACE);
-        ASSERT_NE(CurrentGame(), nullptr);
-        while (transition)
-            hands.Frame();
+        scenario::StartFromTheIntro(hands);
         gameStart = hands.Now();
         Count();
         startElectrons = int(electronsEver.size());
