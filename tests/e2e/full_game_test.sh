@@ -278,8 +278,19 @@ read -r ix iy <<<"$(awk '$1 == "i" { print $2, $3; exit }' <<<"$level")"
 run=game
 launch "$root"
 wait_states 1
-settle 2500 # the logo is fully in from 1.5 s
-shot intro
+# The logo is fully in from 1.5 s to 4.5 s of game time, then the intro fades
+# out and makes way for the menu by itself: a shot counts only when the
+# switch has not come by the end of it.
+after_switch 1700
+for _ in $(seq 100); do
+  grab "$tmp/intro.png"
+  [ "$(states)" -eq 1 ] || fail "$run: the intro ended before a shot of it was taken"
+  if (e2e_not_blank "$tmp/intro.png" >/dev/null 2>&1); then break; fi
+  sleep 0.1
+done
+mkdir -p "$tmp/shots"
+mv "$tmp/intro.png" "$tmp/shots/intro.png"
+e2e_not_blank "$tmp/shots/intro.png"
 key_until Escape 2
 settle 1300 # no fade-out from the intro, one second of fade-in
 shot menu
