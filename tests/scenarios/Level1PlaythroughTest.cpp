@@ -102,21 +102,6 @@ protected:
     test::InSourceTree source;
 };
 
-bool ShowsPicture(const char* name)
-{
-    auto* over = dynamic_cast<GameOver*>(currentState);
-    if (!over || !over->image)
-        return false;
-    // The end screen's picture must be the one of this outcome, pixel for pixel.
-    SDL_Surface* expected = LoadIMG(name);
-    bool same = expected && expected->w == over->image->w && expected->h == over->image->h;
-    for (int y = 0; same && y < expected->h; y += 7)
-        for (int x = 0; same && x < expected->w; x += 7)
-            same = test::PixelAt(expected, x, y) == test::PixelAt(over->image, x, y);
-    SDL_FreeSurface(expected);
-    return same;
-}
-
 // What a player who has read the game intro does: gather at the nearest mine
 // that no oxygen guards, wire the MCU to a power station below it and, by a
 // run of tracks along its top, to a ground at its upper left, build
@@ -254,7 +239,7 @@ protected:
         RecordProperty("simulated_ms", std::to_string(gameTime));
         ASSERT_NE(dynamic_cast<GameOver*>(currentState), nullptr)
             << "no end screen after " << TIME_LIMIT_MS / 60000 << " simulated minutes: " << Situation();
-        EXPECT_TRUE(ShowsPicture("gameover_win.png")) << "the end screen is not the victory";
+        EXPECT_TRUE(EndScreenShows("gameover_win.png")) << "the end screen is not the victory";
     }
 
     int built = 0;
@@ -305,7 +290,7 @@ TEST_F(Level1Playthrough, AScriptThatNeverAttacksLosesTheShippedLevel)
     RecordProperty("simulated_ms", std::to_string(gameTime));
     ASSERT_NE(dynamic_cast<GameOver*>(currentState), nullptr)
         << "no end screen after " << TIME_LIMIT_MS / 60000 << " simulated minutes: " << Situation();
-    EXPECT_TRUE(ShowsPicture("gameover_lose.png")) << "the end screen is not the defeat";
+    EXPECT_TRUE(EndScreenShows("gameover_lose.png")) << "the end screen is not the defeat";
 }
 
 // A rush: the starting electrons, nothing built, all attacking the oxygen
@@ -339,7 +324,7 @@ TEST_F(Level1Playthrough, ARushWithTheStartingElectronsLosesTheShippedLevel)
     RecordProperty("simulated_ms", std::to_string(gameTime));
     ASSERT_NE(dynamic_cast<GameOver*>(currentState), nullptr)
         << "no end screen after " << TIME_LIMIT_MS / 60000 << " simulated minutes: " << Situation();
-    EXPECT_TRUE(ShowsPicture("gameover_lose.png")) << "the starting electrons alone won the level";
+    EXPECT_TRUE(EndScreenShows("gameover_lose.png")) << "the starting electrons alone won the level";
 }
 
 } // namespace

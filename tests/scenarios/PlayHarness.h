@@ -10,11 +10,14 @@
 #include "objects/Character.h"
 #include "play/Button.h"
 #include "play/Game.h"
+#include "frame/Surface.h"
 #include "screens/GameIntro.h"
+#include "screens/GameOver.h"
 #include "screens/Intro.h"
 #include "screens/Menu.h"
 #include "support/Events.h"
 #include "support/Frame.h"
+#include "support/TestData.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -116,6 +119,21 @@ public:
 private:
     test::LoopDriver loop;
 };
+
+// True when the end screen is up and shows the picture name, pixel for pixel
+// (every seventh one each way).
+inline bool EndScreenShows(const char* name)
+{
+    auto* over = dynamic_cast<GameOver*>(currentState);
+    if (!over || !over->image)
+        return false;
+    OwnedSurface expected(LoadIMG(name));
+    bool same = expected && expected->w == over->image->w && expected->h == over->image->h;
+    for (int y = 0; same && y < expected->h; y += 7)
+        for (int x = 0; same && x < expected->w; x += 7)
+            same = test::PixelAt(expected, x, y) == test::PixelAt(over->image, x, y);
+    return same;
+}
 
 // The program's screens from the intro to the first frame of play, the way a
 // player goes through them: Escape, a click on Play, a key.

@@ -95,21 +95,8 @@ protected:
         RecordProperty("figures", line);
     }
 
-    static bool Shows(const char* name)
-    {
-        auto* over = dynamic_cast<GameOver*>(currentState);
-        if (!over || !over->image)
-            return false;
-        SDL_Surface* expected = LoadIMG(name);
-        bool same = expected && expected->w == over->image->w && expected->h == over->image->h;
-        for (int y = 0; same && y < expected->h; y += 7)
-            for (int x = 0; same && x < expected->w; x += 7)
-                same = test::PixelAt(expected, x, y) == test::PixelAt(over->image, x, y);
-        SDL_FreeSurface(expected);
-        return same;
-    }
-    static bool Won() { return Shows("gameover_win.png"); }
-    static bool Lost() { return Shows("gameover_lose.png"); }
+    static bool Won() { return scenario::EndScreenShows("gameover_win.png"); }
+    static bool Lost() { return scenario::EndScreenShows("gameover_lose.png"); }
 
     test::InSourceTree source;
     person::Hands hands;
