@@ -4,24 +4,10 @@
 #include "objects/Object.h"
 
 #include <algorithm>
-#include <type_traits>
 
 namespace {
 
-constexpr int32_t BLOCK = 64 * 64;
-constexpr uint16_t PASSES = 4096; // the marks are cleared when the pass comes round
 constexpr int FORWARD_SHARE = 4; // tiles the start's flood takes per tile of the other
-
-// The tile a search found a tile from, by the side it recorded.
-Coordinates From(Coordinates c, uint8_t side)
-{
-    switch (side & 3) {
-    case 0: return Coordinates{c.x + 1, c.y};
-    case 1: return Coordinates{c.x - 1, c.y};
-    case 2: return Coordinates{c.x, c.y + 1};
-    default: return Coordinates{c.x, c.y - 1};
-    }
-}
 
 } // namespace
 
@@ -31,46 +17,33 @@ uint8_t PathSearch::CellOf(size_t index) const
 {
     if (level.objectGrid[index])
         return HELD;
-    return level.terrainUsed[index] ? WALL : EMPTY;
+    return level.terrainUsed[index] ? WALL : 0;
 }
 
 void PathSearch::CellChanged(Coordinates c)
 {
-    if (tiles.empty() || !level.IsCoordinatesValid(c))
+    if (cells.empty() || !level.IsCoordinatesValid(c))
         return;
-    uint16_t& t = tiles[static_cast<size_t>(Block(c.x, c.y))];
-    t = static_cast<uint16_t>((t & ~3u) | CellOf(level.Index(c)));
+    uint8_t& t = cells[static_cast<size_t>(At(c.x, c.y))];
+    t = static_cast<uint8_t>((t & ~WHAT) | CellOf(level.Index(c)));
 }
 
 void PathSearch::Prepare()
 {
     const int32_t w = static_cast<int32_t>(level.width), h = static_cast<int32_t>(level.height);
-    if (tiles.empty() || w != width || h != height) {
-        width = w;
-        height = h;
-        blocksPerRow = (w + 63) / 64;
-        const size_t size = static_cast<size_t>(blocksPerRow) * static_cast<size_t>((h + 63) / 64) * BLOCK;
-        tiles.assign(size, WALL);
-        reached.assign(size, 0);
-        queue.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-        blockLeft.resize(size / BLOCK);
-        blockTop.resize(size / BLOCK);
-        for (size_t k = 0; k < blockLeft.size(); ++k) {
-            blockLeft[k] = static_cast<int32_t>(k % static_cast<size_t>(blocksPerRow)) * 64;
-            blockTop[k] = static_cast<int32_t>(k / static_cast<size_t>(blocksPerRow)) * 64;
-        }
-        back.resize(queue.size());
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t x = 0; x < w; ++x)
-                tiles[static_cast<size_t>(Block(x, y))] = CellOf(level.Index(Coordinates{x, y}));
-        pass = 0;
-        backPass = 0;
-    }
-    if (++pass == PASSES) {
-        for (uint16_t& t : tiles)
-            t &= 3;
-        pass = 1;
-    }
+    if (!cells.empty() && w == width && h == height)
+        return;
+    width = w;
+    height = h;
+    stride = w + 2;
+    cells.assign(static_cast<size_t>(stride) * static_cast<size_t>(h + 2), WALL);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+            cells[static_cast<size_t>(At(x, y))] = CellOf(level.Index(Coordinates{x, y}));
+    // Each tile is queued at most once; expand writes one slot past the last.
+    queue.resize(static_cast<size_t>(w) * static_cast<size_t>(h) + 1);
+    backQueue.resize(queue.size());
+    queued = backQueued = 0;
 }
 
 bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates* targets,
@@ -79,59 +52,103 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
     if (!level.IsCoordinatesValid(start) || count <= 0)
         return false;
     Prepare();
-    if (count > MAX_TARGETS)
-        count = MAX_TARGETS;
+    count = std::min(count, MAX_TARGETS);
+    const int answer = Flood(walker, start, targets, count);
+    if (answer >= 0) {
+        const int32_t origin = At(start.x, start.y);
+        route.clear();
+        for (int32_t t = At(targets[answer].x, targets[answer].y); t != origin; t = Parent(t)) {
+            const Coordinates c = TileOf(t);
+            const Object* o = level.objectGrid[level.Index(c)];
+            if (!(o && o->type == Object::BUILDING && o->life > 0))
+                route.push_back(c);
+        }
+        for (auto it = route.rbegin(); it != route.rend(); ++it)
+            path.push_back(*it);
+    }
+    Clear(targets, count);
+    return answer >= 0;
+}
+
+void PathSearch::Clear(const Coordinates* targets, int count)
+{
+    uint8_t* const cellAt = cells.data();
+    if (queued + backQueued > cells.size() / 8) {
+        for (uint8_t& c : cells)
+            c &= WHAT;
+    } else {
+        for (size_t k = 0; k < queued; ++k)
+            cellAt[queue[k]] &= WHAT;
+        for (size_t k = 0; k < backQueued; ++k)
+            cellAt[backQueue[k]] &= WHAT;
+        for (int i = 0; i < count; ++i)
+            cellAt[At(targets[i].x, targets[i].y)] &= WHAT;
+    }
+    queued = backQueued = 0;
+}
+
+int PathSearch::Flood(const Object* walker, Coordinates start, const Coordinates* targets, int count)
+{
     // Locals, so that the byte stores below cannot make the compiler reload them.
-    const int32_t w = width, h = height, rowStride = blocksPerRow * BLOCK;
-    uint16_t* const tileAt = tiles.data();
+    uint8_t* const cellAt = cells.data();
     const uint8_t* const usedAt = level.terrainUsed.data();
     Object* const* const gridAt = level.objectGrid.data();
-    const size_t stride = level.width;
-    const int32_t perRow = blocksPerRow;
-    auto blockOf = [perRow](int32_t x, int32_t y) {
-        return (((y >> 6) * perRow + (x >> 6)) << 12) | ((y & 63) << 6) | (x & 63);
-    };
-    // Off the map, blocked, or held by another living object: not passable.
-    auto passable = [=](int32_t x, int32_t y, int32_t b) {
-        const uint8_t what = tileAt[b] & 3;
-        if (what != HELD)
-            return what == EMPTY;
-        const size_t index = static_cast<size_t>(x) + static_cast<size_t>(y) * stride;
+    const int32_t rowStride = stride, mapWidth = width;
+    const int32_t step[4] = {-1, 1, -rowStride, rowStride}; // left, right, up, down
+    // A held tile is passable when it holds the walker itself, or remains on
+    // ground that is not blocked.
+    auto heldPassable = [=](int32_t at) {
+        const int32_t y = at / rowStride - 1;
+        const size_t index = static_cast<size_t>(at - (y + 1) * rowStride - 1) +
+                             static_cast<size_t>(y) * static_cast<size_t>(mapWidth);
         const Object* occupant = gridAt[index];
         return occupant == walker || (!usedAt[index] && occupant->life <= 0);
     };
-    auto livingBuilding = [&](Coordinates c) {
-        const Object* o = gridAt[level.Index(c)];
-        return o && o->type == Object::BUILDING && o->life > 0;
+    auto passable = [=](int32_t at) {
+        const uint8_t what = cellAt[at] & WHAT;
+        return what == HELD ? heldPassable(at) : what == 0;
     };
-    auto passableAt = [&](Coordinates c) {
-        return level.IsCoordinatesValid(c) && passable(c.x, c.y, blockOf(c.x, c.y));
+    auto livingBuilding = [&](int32_t at) {
+        const Object* o = gridAt[level.Index(TileOf(at))];
+        return o && o->type == Object::BUILDING && o->life > 0;
     };
 
     // A destination is found only from a side neighbour that the search
     // expands, so one with no passable side is never found. The start tile
     // itself gives no route.
+    const int32_t origin = At(start.x, start.y);
     int32_t goal[MAX_TARGETS];
     bool open[MAX_TARGETS];
     int findable = 0;
     for (int i = 0; i < count; ++i) {
-        const Coordinates t = targets[i];
-        goal[i] = blockOf(t.x, t.y);
-        open[i] = !(t == start) && (passableAt({t.x - 1, t.y}) || passableAt({t.x + 1, t.y}) ||
-                                    passableAt({t.x, t.y - 1}) || passableAt({t.x, t.y + 1}));
+        const int32_t g = At(targets[i].x, targets[i].y);
+        goal[i] = g;
+        open[i] = g != origin && (passable(g - 1) || passable(g + 1) || passable(g - rowStride) ||
+                                  passable(g + rowStride));
         findable += open[i];
     }
-    const int32_t origin = blockOf(start.x, start.y);
-    if (findable == 0 || !passable(start.x, start.y, origin))
-        return false;
+    if (findable == 0 || !passable(origin))
+        return -1;
+    for (int i = 0; i < count; ++i)
+        if (open[i])
+            cellAt[goal[i]] |= GOAL;
 
-    const uint16_t mark = pass;
     int32_t* const queueAt = queue.data();
-    const int32_t* const leftAt = blockLeft.data();
-    const int32_t* const topAt = blockTop.data();
-    tileAt[origin] = static_cast<uint16_t>(mark << 4 | (tileAt[origin] & 3));
-    queueAt[0] = origin;
-    size_t head = 0, tail = 1;
+    int32_t* const backAt = backQueue.data();
+    size_t head = 0, tail = 0, backHead = 0, backTail = 0;
+    // Whatever is queued gets cleared by Clear, even when we return early.
+    struct Counts {
+        PathSearch& search;
+        const size_t& tail;
+        const size_t& backTail;
+        ~Counts()
+        {
+            search.queued = tail;
+            search.backQueued = backTail;
+        }
+    } counts{*this, tail, backTail};
+    cellAt[origin] |= SEEN;
+    queueAt[tail++] = origin;
 
     // The answer is decided once the first destination, in order, that can
     // still give a route has been found: its route is fixed from then on.
@@ -141,14 +158,13 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         for (int i = 0; i < count; ++i) {
             if (!open[i])
                 continue;
-            const uint16_t f = tileAt[goal[i]];
-            if ((f >> 4) != mark) {
+            if (!(cellAt[goal[i]] & SEEN)) {
                 if (final)
                     continue;
                 return false;
             }
             // Found straight from the start onto a living building: an empty route.
-            if (!(From(targets[i], static_cast<uint8_t>(f >> 2)) == start) || !livingBuilding(targets[i])) {
+            if (Parent(goal[i]) != origin || !livingBuilding(goal[i])) {
                 answer = i;
                 return true;
             }
@@ -157,69 +173,60 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
     };
 
     // The flood from the destinations' side: every passable side of a
-    // findable destination, then everything passable that joins them.
-    if (++backPass == 0) {
-        std::fill(reached.begin(), reached.end(), 0);
-        backPass = 1;
-    }
-    const uint8_t backMark = backPass;
-    uint8_t* const reachedAt = reached.data();
-    Entry* const backAt = back.data();
-    size_t backHead = 0, backTail = 0;
+    // findable destination, then everything passable that joins them. It
+    // marks only passable tiles.
     bool met = false;
-    for (int i = 0; i < count; ++i) {
-        if (!open[i])
-            continue;
-        const Coordinates t = targets[i];
-        for (Coordinates n : {Coordinates{t.x - 1, t.y}, Coordinates{t.x + 1, t.y},
-                              Coordinates{t.x, t.y - 1}, Coordinates{t.x, t.y + 1}}) {
-            if (!level.IsCoordinatesValid(n))
-                continue;
-            const int32_t b = blockOf(n.x, n.y);
-            if (reachedAt[b] == backMark || !passable(n.x, n.y, b))
-                continue;
-            reachedAt[b] = backMark;
-            backAt[backTail++] = Entry{n.x, n.y};
-            met = met || b == origin;
-        }
-    }
+    auto backVisit = [&](int32_t at) {
+        const uint8_t v = cellAt[at];
+        if ((v & REACHED) || (v & WHAT) == WALL || ((v & WHAT) == HELD && !heldPassable(at)))
+            return;
+        cellAt[at] = static_cast<uint8_t>(v | REACHED);
+        backAt[backTail++] = at;
+        if (v & SEEN)
+            met = true;
+    };
+    for (int i = 0; i < count; ++i)
+        if (open[i])
+            for (int32_t s : step)
+                backVisit(goal[i] + s);
 
-    // Left, right, up, down; a tile keeps the side that found it first.
+    // The start's flood. Input: the queue from head to tail; each tile taken
+    // gives its neighbours left, right, up, down, and a neighbour not found
+    // before is marked found from that side (whether passable or not, but only
+    // a destination among the impassable ones needs it) and, when passable,
+    // queued. With watch set, a queued tile that the other flood has reached
+    // means the two have met. goalFound says a destination was just found.
     bool goalFound = false;
-    auto visit = [&](int32_t x, int32_t y, int32_t b, uint8_t side, auto watch) {
-        const uint16_t t = tileAt[b];
-        if ((t >> 4) == mark)
-            return;
-        tileAt[b] = static_cast<uint16_t>(mark << 4 | side << 2 | (t & 3));
-        for (int i = 0; i < count; ++i)
-            if (goal[i] == b)
-                goalFound = true;
-        if (passable(x, y, b)) {
-            queueAt[tail++] = b;
-            if (decltype(watch)::value && reachedAt[b] == backMark)
-                met = true;
+    auto slowVisit = [&](int32_t n, uint8_t v, int side, bool watch) {
+        const bool go = (v & WHAT) == HELD ? heldPassable(n) : (v & WHAT) == 0;
+        if (v & GOAL)
+            goalFound = true;
+        else if (!go)
+            return; // impassable and no destination: leave it unmarked
+        cellAt[n] = static_cast<uint8_t>(v | SEEN | side << SIDE_SHIFT);
+        if (go) {
+            queueAt[tail++] = n;
+            met = met || (watch && (v & REACHED));
         }
     };
+    // Empty ground not found yet, the common case, is taken without a branch
+    // on the byte: the store and the queue slot are written either way.
     auto expand = [&](auto watch) {
-        const int32_t b = queueAt[head++];
-        const Entry c{leftAt[b >> 12] + (b & 63), topAt[b >> 12] + ((b >> 6) & 63)};
-        if (c.x > 0)
-            visit(c.x - 1, c.y, (c.x & 63) ? b - 1 : b - BLOCK + 63, 0, watch);
-        if (c.x + 1 < w)
-            visit(c.x + 1, c.y, ((c.x + 1) & 63) ? b + 1 : b + BLOCK - 63, 1, watch);
-        if (c.y > 0)
-            visit(c.x, c.y - 1, (c.y & 63) ? b - 64 : b - rowStride + 63 * 64, 2, watch);
-        if (c.y + 1 < h)
-            visit(c.x, c.y + 1, ((c.y + 1) & 63) ? b + 64 : b + rowStride - 63 * 64, 3, watch);
-    };
-    auto backVisit = [&](int32_t x, int32_t y, int32_t b) {
-        if (reachedAt[b] == backMark)
-            return;
-        reachedAt[b] = backMark;
-        if (!passable(x, y, b))
-            return;
-        backAt[backTail++] = Entry{x, y};
-        if ((tileAt[b] >> 4) == mark)
+        const int32_t at = queueAt[head++];
+        uint8_t reachedAny = 0;
+        for (int side = 0; side < 4; ++side) {
+            const int32_t n = at + step[side];
+            const uint8_t v = cellAt[n];
+            const bool fresh = (v & (SEEN | WHAT | GOAL)) == 0;
+            cellAt[n] = static_cast<uint8_t>(v | (fresh ? SEEN | side << SIDE_SHIFT : 0));
+            queueAt[tail] = n;
+            tail += fresh;
+            if (decltype(watch)::value)
+                reachedAny |= static_cast<uint8_t>(fresh ? v : 0);
+            if (!fresh && !(v & SEEN) && (v & (HELD | GOAL)))
+                slowVisit(n, v, side, decltype(watch)::value); // held, or a destination
+        }
+        if (decltype(watch)::value && (reachedAny & REACHED))
             met = true;
     };
 
@@ -227,52 +234,29 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
     // does). The far side takes one tile for every few of the start's: a
     // failure still costs a small multiple of the smaller side, and a long
     // route found pays little for the proof it did not need.
-    bool done = false;
     int turn = 0;
     while (!met) {
         if (head == tail)
-            return false;
+            return -1;
         goalFound = false;
         expand(std::true_type{});
-        if (goalFound && decided(false)) {
-            done = true;
-            break;
-        }
+        if (goalFound && decided(false))
+            return answer;
         if (++turn < FORWARD_SHARE)
             continue;
         turn = 0;
         if (backHead == backTail)
-            return false;
-        const Entry c = backAt[backHead++];
-        const int32_t b = blockOf(c.x, c.y);
-        if (c.x > 0)
-            backVisit(c.x - 1, c.y, (c.x & 63) ? b - 1 : b - BLOCK + 63);
-        if (c.x + 1 < w)
-            backVisit(c.x + 1, c.y, ((c.x + 1) & 63) ? b + 1 : b + BLOCK - 63);
-        if (c.y > 0)
-            backVisit(c.x, c.y - 1, (c.y & 63) ? b - 64 : b - rowStride + 63 * 64);
-        if (c.y + 1 < h)
-            backVisit(c.x, c.y + 1, ((c.y + 1) & 63) ? b + 64 : b + rowStride - 63 * 64);
+            return -1;
+        const int32_t at = backAt[backHead++];
+        for (int32_t s : step)
+            backVisit(at + s);
     }
-    while (!done && head < tail) {
+    while (head < tail) {
         goalFound = false;
         expand(std::false_type{});
         if (goalFound && decided(false))
-            done = true;
+            return answer;
     }
-    if (!done)
-        decided(true);
-    if (answer < 0)
-        return false;
-
-    Coordinates t = targets[answer];
-    route.clear();
-    do {
-        if (!livingBuilding(t))
-            route.push_back(t);
-        t = From(t, static_cast<uint8_t>(tileAt[blockOf(t.x, t.y)] >> 2));
-    } while (!(t == start));
-    for (auto it = route.rbegin(); it != route.rend(); ++it)
-        path.push_back(*it);
-    return true;
+    decided(true);
+    return answer;
 }

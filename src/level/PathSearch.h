@@ -12,11 +12,14 @@
 // destination walled in on its four sides is given up at once. Either way a
 // failure is proven, never guessed, so the routes are those of the plain form.
 //
-// The working state is two bytes per tile for what stands there, the search's
-// mark and the side it was found from, one byte for the other flood's mark,
-// plus the queues, all sized to the map once and reused: a search allocates
-// nothing. The bytes are laid out in blocks of 64 x 64 tiles, so a
-// flood's front stays within a few pages of memory whatever the map's width.
+// The working state is one byte per tile, in rows with a border of blocked
+// tiles around the map so that a neighbour needs no bounds test: what stands
+// there, kept up to date by the level, and the search's own bits (found, the
+// side it was found from, destination, reached by the other flood). A search
+// clears its bits behind it, so the bytes hold only what stands there between
+// searches; with the queues they are sized to the map once and reused: a
+// search allocates nothing. A 1024 x 1024 map takes 1 MB of bytes, so a
+// flood's front stays in cache.
 
 #include "frame/Types.h"
 
@@ -45,33 +48,37 @@ public:
     void CellChanged(Coordinates c);
 
 private:
-    struct Entry {
-        int32_t x;
-        int32_t y;
+    // Bits of a tile's byte. Bits 0-1 say what stands there; the others belong
+    // to the search in progress.
+    enum Bits : uint8_t {
+        WALL = 1,     // blocked terrain, or the border around the map
+        HELD = 2,     // held by an object: ask the occupant
+        WHAT = 3,     // EMPTY (0), WALL or HELD
+        SEEN = 4,     // found by the start's flood
+        SIDE_SHIFT = 3, // bits 3-4: the side it was found from, see Parent
+        GOAL = 32,    // a destination of this search
+        REACHED = 64, // reached by the flood from the destinations' side
     };
-    // What stands on a tile, as far as passability goes.
-    enum Cell : uint8_t { EMPTY = 0, WALL = 1, HELD = 2 }; // HELD: ask the occupant
 
     void Prepare();
     uint8_t CellOf(size_t index) const;
-    int32_t Block(int32_t x, int32_t y) const
+    int32_t At(int32_t x, int32_t y) const { return (y + 1) * stride + x + 1; }
+    Coordinates TileOf(int32_t at) const { return Coordinates{at % stride - 1, at / stride - 1}; }
+    // The tile a tile was found from, by the side it recorded (0: from its
+    // right, 1: from its left, 2: from below, 3: from above).
+    int32_t Parent(int32_t at) const
     {
-        return (((y >> 6) * blocksPerRow + (x >> 6)) << 12) | ((y & 63) << 6) | (x & 63);
+        const int32_t side = (cells[static_cast<size_t>(at)] >> SIDE_SHIFT) & 3;
+        return at + (side == 0 ? 1 : side == 1 ? -1 : side == 2 ? stride : -stride);
     }
+    int Flood(const Object* walker, Coordinates start, const Coordinates* targets, int count);
+    void Clear(const Coordinates* targets, int count);
 
     const Level& level;
-    int32_t width = 0, height = 0, blocksPerRow = 0;
-    // Per tile, by block: bits 0-1 what stands there (Cell), bits 2-3 the side
-    // the current search found it from (0: from its right, 1: from its left,
-    // 2: from below, 3: from above), bits 4-15 the search's pass, so that the
-    // marks are cleared once every 4095 searches.
-    std::vector<uint16_t> tiles;
-    // Marks of the flood from the destinations' side, cleared every 255 searches.
-    std::vector<uint8_t> reached;
-    std::vector<int32_t> queue; // by block index
-    std::vector<int32_t> blockLeft, blockTop; // of each block, in tiles
-    std::vector<Entry> back;
+    int32_t width = 0, height = 0, stride = 0;
+    std::vector<uint8_t> cells;      // (width + 2) x (height + 2), by row
+    std::vector<int32_t> queue;      // the start's flood, by byte index
+    std::vector<int32_t> backQueue;  // the flood from the destinations' side
+    size_t queued = 0, backQueued = 0; // what the last search wrote, for Clear
     std::vector<Coordinates> route;
-    uint16_t pass = 0;
-    uint8_t backPass = 0;
 };
