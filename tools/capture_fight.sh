@@ -1,6 +1,7 @@
 #!/bin/bash
 # The mix of a whole scripted game on level1, heaviest fight included: a
-# scripted player of the scenario tests plays at the speed of the wall clock
+# scripted player of the scenario tests (by default the person who sees
+# only the map view, one order per 1.5 s) plays at the speed of the wall clock
 # (TARVELIN_REAL_TIME) while SDL's disk audio driver writes the mixed stream
 # (signed 16-bit stereo, 22050 Hz). Takes as long as the game: minutes.
 #
@@ -14,7 +15,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 tests="$(realpath "${TARVELIN_TESTS:-$root/build/tests/tarvelin_tests}")"
 out="${1:-$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-fight-XXXXXX")}"
-filter="${2:-Level1Strategy.AHumanPaced*}"
+filter="${2:-ScriptedPerson.AtOneOrderPerOneAndAHalf*}"
 [ -x "$tests" ] || { echo "no test binary at $tests (build with -DTARVELIN_TESTS=ON)" >&2; exit 1; }
 mkdir -p "$out"
 out="$(realpath "$out")"
@@ -24,7 +25,7 @@ out="$(realpath "$out")"
 TARVELIN_REAL_TIME=1 SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/capture.raw" \
   SDL_DISKAUDIODELAY=46 "$tests" --gtest_filter="$filter" >"$out/test.txt" 2>&1 ||
   { tail -n 20 "$out/test.txt" >&2; exit 1; }
-grep -h "^\[ playthrough \]" "$out/test.txt" || true
+grep -h -E "^\[ (playthrough|person) \]" "$out/test.txt" || true
 
 /usr/bin/python3 - "$out/capture.raw" >"$out/figures.txt" <<'EOF'
 import sys
