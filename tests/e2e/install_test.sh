@@ -112,7 +112,7 @@ mkdir -p "$tmp/links" "$tmp/elsewhere"
 ln -s "$prefix/bin/tarvelin" "$tmp/links/tarvelin"
 run_game prefix-symlink-on-path "$tmp/elsewhere" env PATH="$tmp/links:$PATH" tarvelin
 
-# 2. The Debian package, built by the documented command, unpacked.
+# 2. The Debian package, built by tools/package.sh, unpacked.
 # The test command builds it once for every run of this script.
 if [ -n "${TARVELIN_DEB:-}" ]; then
   deb=$TARVELIN_DEB
