@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-extern Mix_Music* music;                        // owned; null when silent
+extern Mix_Music* music;                         // owned; null when silent
 extern std::map<std::string, Mix_Chunk*> sounds; // loaded once, kept for the run
 
 // An empty name stops the music; a negative volume is full volume.

@@ -15,8 +15,8 @@ bool LayeredView::MoveBase(SDL_Surface* target, const Key& from, const Key& to, 
     if (!spare || spare->w != w || spare->h != h ||
         spare->format->BitsPerPixel != base->format->BitsPerPixel) {
         const SDL_PixelFormat* f = base->format;
-        spare = SDL_CreateRGBSurface(base->flags, w, h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask,
-                                     f->Amask);
+        spare = SDL_CreateRGBSurface(base->flags, w, h, f->BitsPerPixel, f->Rmask, f->Gmask,
+                                     f->Bmask, f->Amask);
         if (!spare)
             return false;
     }
@@ -28,9 +28,9 @@ bool LayeredView::MoveBase(SDL_Surface* target, const Key& from, const Key& to, 
         uncovered.push_back({0, static_cast<Sint16>(dy > 0 ? 0 : h + dy), static_cast<Uint16>(w),
                              static_cast<Uint16>(std::abs(dy))});
     if (dx != 0)
-        uncovered.push_back({static_cast<Sint16>(dx > 0 ? 0 : w + dx),
-                             static_cast<Sint16>(std::max(0, dy)), static_cast<Uint16>(std::abs(dx)),
-                             static_cast<Uint16>(h - std::abs(dy))});
+        uncovered.push_back(
+            {static_cast<Sint16>(dx > 0 ? 0 : w + dx), static_cast<Sint16>(std::max(0, dy)),
+             static_cast<Uint16>(std::abs(dx)), static_cast<Uint16>(h - std::abs(dy))});
     for (SDL_Rect r : uncovered)
         SDL_FillRect(spare, &r, 0);
     std::swap(base, spare);

@@ -8,11 +8,11 @@
 class State;
 class Game;
 
-extern SDL_Surface* screen;          // the window surface
-extern State* currentState;          // owned; null before the first switch
-extern Game* game;                   // currentState when that is a Game
-extern bool transition;              // a fade-out is running
-extern uint32_t transitionTimer;     // tick at which the current fade began
+extern SDL_Surface* screen;               // the window surface
+extern State* currentState;               // owned; null before the first switch
+extern Game* game;                        // currentState when that is a Game
+extern bool transition;                   // a fade-out is running
+extern uint32_t transitionTimer;          // tick at which the current fade began
 extern SDL_Surface* transitionBuffer;     // snapshot shown during a fade-out
 extern SDL_Surface* transitionBackground; // black overlay of both fades
 

@@ -12,7 +12,10 @@ public:
     ~OwnedSurface() { SDL_FreeSurface(surface); }
     OwnedSurface(const OwnedSurface&) = delete;
     OwnedSurface& operator=(const OwnedSurface&) = delete;
-    OwnedSurface(OwnedSurface&& other) noexcept : surface(other.surface) { other.surface = nullptr; }
+    OwnedSurface(OwnedSurface&& other) noexcept : surface(other.surface)
+    {
+        other.surface = nullptr;
+    }
     OwnedSurface& operator=(OwnedSurface&& other) noexcept
     {
         if (this != &other) {

@@ -36,7 +36,9 @@ void CopyArea(SDL_Surface* source, const SDL_Rect* area, SDL_Surface* target, Po
 {
     if (!source || !target)
         return;
-    SDL_Rect from = area ? *area : SDL_Rect{0, 0, static_cast<Uint16>(source->w), static_cast<Uint16>(source->h)};
+    SDL_Rect from =
+        area ? *area
+             : SDL_Rect{0, 0, static_cast<Uint16>(source->w), static_cast<Uint16>(source->h)};
     const SDL_PixelFormat *f = source->format, *g = target->format;
     const SDL_Rect& clip = target->clip_rect;
     bool plain = (source->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0 && source != target &&
@@ -59,8 +61,10 @@ void CopyArea(SDL_Surface* source, const SDL_Rect* area, SDL_Surface* target, Po
     if (SDL_MUSTLOCK(target))
         SDL_LockSurface(target);
     const size_t bpp = f->BytesPerPixel, bytes = size_t(from.w) * bpp;
-    const Uint8* in = static_cast<const Uint8*>(source->pixels) + size_t(from.y) * source->pitch + from.x * bpp;
-    Uint8* out = static_cast<Uint8*>(target->pixels) + size_t(where.y) * target->pitch + where.x * bpp;
+    const Uint8* in =
+        static_cast<const Uint8*>(source->pixels) + size_t(from.y) * source->pitch + from.x * bpp;
+    Uint8* out =
+        static_cast<Uint8*>(target->pixels) + size_t(where.y) * target->pitch + where.x * bpp;
     for (int row = 0; row < from.h; ++row)
         std::memcpy(out + size_t(row) * target->pitch, in + size_t(row) * source->pitch, bytes);
     if (SDL_MUSTLOCK(target))

@@ -52,15 +52,18 @@ public:
     void ConnectionsChanged() { connectionsChanged = true; }
 
     PathSearch& GetPathSearch() { return pathSearch; }
-    size_t Index(Coordinates c) const { return static_cast<size_t>(c.x) + static_cast<size_t>(c.y) * width; }
+    size_t Index(Coordinates c) const
+    {
+        return static_cast<size_t>(c.x) + static_cast<size_t>(c.y) * width;
+    }
 
     OwnedSurface tilesImage;
     OwnedSurface freeImage;
     OwnedSurface usedImage;
-    std::vector<int32_t> terrain;      // row-major, width x height
-    std::vector<uint8_t> terrainUsed;  // blocked flag per cell
-    std::vector<Object*> objectGrid;   // occupant per cell, not owning
-    std::vector<Object*> objects;      // update and draw order
+    std::vector<int32_t> terrain;     // row-major, width x height
+    std::vector<uint8_t> terrainUsed; // blocked flag per cell
+    std::vector<Object*> objectGrid;  // occupant per cell, not owning
+    std::vector<Object*> objects;     // update and draw order
     std::vector<Sprite> oneShotSprites;
     uint32_t width = 0;
     uint32_t height = 0;

@@ -50,8 +50,7 @@ void Level::UpdateConnections()
         int32_t columns = start->Columns();
         for (int32_t i = 0; i < rows; ++i)
             for (int32_t j = 0; j < columns; ++j)
-                connectionQueue.push_back(
-                    Coordinates{start->Tile().x + j, start->Tile().y + i});
+                connectionQueue.push_back(Coordinates{start->Tile().x + j, start->Tile().y + i});
 
         connectionGroup.clear();
         bool groundFound = false, powerFound = false;

@@ -16,8 +16,8 @@
 #include <deque>
 #include <fstream>
 #include <istream>
-#include <streambuf>
 #include <new>
+#include <streambuf>
 #include <utility>
 
 namespace {

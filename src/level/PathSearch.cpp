@@ -87,7 +87,8 @@ void PathSearch::Clear(const Coordinates* targets, int count)
     queued = backQueued = 0;
 }
 
-int PathSearch::Flood(const Object* walker, Coordinates start, const Coordinates* targets, int count)
+int PathSearch::Flood(const Object* walker, Coordinates start, const Coordinates* targets,
+                      int count)
 {
     // Locals, so that the byte stores below cannot make the compiler reload them.
     uint8_t* const cellAt = cells.data();

@@ -51,13 +51,13 @@ private:
     // Bits of a tile's byte. Bits 0-1 say what stands there; the others belong
     // to the search in progress.
     enum Bits : uint8_t {
-        WALL = 1,     // blocked terrain, or the border around the map
-        HELD = 2,     // held by an object: ask the occupant
-        WHAT = 3,     // EMPTY (0), WALL or HELD
-        SEEN = 4,     // found by the start's flood
+        WALL = 1,       // blocked terrain, or the border around the map
+        HELD = 2,       // held by an object: ask the occupant
+        WHAT = 3,       // EMPTY (0), WALL or HELD
+        SEEN = 4,       // found by the start's flood
         SIDE_SHIFT = 3, // bits 3-4: the side it was found from, see Parent
-        GOAL = 32,    // a destination of this search
-        REACHED = 64, // reached by the flood from the destinations' side
+        GOAL = 32,      // a destination of this search
+        REACHED = 64,   // reached by the flood from the destinations' side
     };
 
     void Prepare();
@@ -76,9 +76,9 @@ private:
 
     const Level& level;
     int32_t width = 0, height = 0, stride = 0;
-    std::vector<uint8_t> cells;      // (width + 2) x (height + 2), by row
-    std::vector<int32_t> queue;      // the start's flood, by byte index
-    std::vector<int32_t> backQueue;  // the flood from the destinations' side
+    std::vector<uint8_t> cells;        // (width + 2) x (height + 2), by row
+    std::vector<int32_t> queue;        // the start's flood, by byte index
+    std::vector<int32_t> backQueue;    // the flood from the destinations' side
     size_t queued = 0, backQueued = 0; // what the last search wrote, for Clear
     std::vector<Coordinates> route;
 };

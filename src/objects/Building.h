@@ -10,7 +10,8 @@ class Building : public Object {
 public:
     enum Type : int32_t { TRACK = 0, GROUND = 1, POWER = 2, MINE = 3, MCU = 4 };
 
-    Building(Type kind, Coordinates tile, CoordinatesSize extent, std::string sheet, int32_t startLife);
+    Building(Type kind, Coordinates tile, CoordinatesSize extent, std::string sheet,
+             int32_t startLife);
 
     void Draw(SDL_Surface* target, Position camera) override;
 

@@ -8,12 +8,12 @@
 
 namespace Character {
 
-Character::Character(Type kind, Abilities can, Coordinates tile, std::string sheet, int32_t startLife)
+Character::Character(Type kind, Abilities can, Coordinates tile, std::string sheet,
+                     int32_t startLife)
     : Object(Object::CHARACTER, Position{tile.x * TILE_SIZE, tile.y * TILE_SIZE},
              Size{TILE_SIZE, TILE_SIZE}, sheet, startLife),
       characterType(kind), abilities(can)
-{
-}
+{}
 
 Character::~Character() = default;
 

@@ -8,10 +8,9 @@
 #include "sprites/SpriteInfo.h"
 
 Object::Object(Type kind, Position at, Size extent, std::string sheet, int32_t startLife)
-    : type(kind), position(at), size(extent), sprite(sheet, at, 0), spriteName(sheet), life(startLife),
-      maxLife(startLife)
-{
-}
+    : type(kind), position(at), size(extent), sprite(sheet, at, 0), spriteName(sheet),
+      life(startLife), maxLife(startLife)
+{}
 
 Object::~Object() = default;
 

@@ -78,7 +78,7 @@ private:
     // The seven buttons in the order they see events and are drawn.
     std::array<Button*, 7> Buttons()
     {
-        return {&moveButton, &attackButton, &gatherButton, &trackButton,
+        return {&moveButton,  &attackButton, &gatherButton,  &trackButton,
                 &powerButton, &groundButton, &electronButton};
     }
     void ClickMap(const SDL_MouseButtonEvent& click);
@@ -92,8 +92,8 @@ private:
     void CollectMapView();
     void CollectHud();
 
-    LayeredView mapLayers; // over the terrain under the camera
-    LayeredView hudLayers; // over the HUD picture
-    Position baseCamera;   // the camera the map view's base was drawn for
+    LayeredView mapLayers;          // over the terrain under the camera
+    LayeredView hudLayers;          // over the HUD picture
+    Position baseCamera;            // the camera the map view's base was drawn for
     SDL_Surface* drawnOn = nullptr; // the target of the last Draw or Redraw
 };

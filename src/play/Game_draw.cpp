@@ -31,7 +31,8 @@ bool SameFormat(const SDL_Surface* a, const SDL_Surface* b)
 // A plain copy: no blending, every byte of the source lands on the target.
 bool CopiesOpaque(const SDL_Surface* view, const SDL_Surface* target)
 {
-    return view && (view->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0 && SameFormat(view, target);
+    return view && (view->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0 &&
+           SameFormat(view, target);
 }
 
 } // namespace
@@ -86,7 +87,8 @@ void Game::CollectMapView()
     // The terrain never changes after loading, so the camera decides the
     // base; a camera that moved slides the old one and draws what it uncovered.
     bool fresh = false;
-    LayeredView::Key key{Key(level.get()), Key(level->tilesImage), camera.x, camera.y, level->width, level->height};
+    LayeredView::Key key{Key(level.get()), Key(level->tilesImage), camera.x,
+                         camera.y,         level->width,           level->height};
     LayeredView::Key before = key;
     before[2] = baseCamera.x;
     before[3] = baseCamera.y;
@@ -163,10 +165,11 @@ void Game::CollectHud()
         uint32_t maxLife = selected->maxLife > 0 ? static_cast<uint32_t>(selected->maxLife) : 1;
         uint32_t width = std::min<uint32_t>(lifeGauge.size.w, life * lifeGauge.size.w / maxLife);
         fill(lifeGauge.position.x, lifeGauge.position.y, width, lifeGauge.size.h, lifeGauge.color);
-        Sprite portrait(selected->spriteName,
-                        Position{portraitPosition.x + 32 - static_cast<int32_t>(selected->size.w / 2),
-                                 portraitPosition.y + 32 - static_cast<int32_t>(selected->size.h / 2)},
-                        0);
+        Sprite portrait(
+            selected->spriteName,
+            Position{portraitPosition.x + 32 - static_cast<int32_t>(selected->size.w / 2),
+                     portraitPosition.y + 32 - static_cast<int32_t>(selected->size.h / 2)},
+            0);
         portrait.Draw(hudView, Position{0, 0});
     }
 

@@ -5,8 +5,7 @@
 
 Sprite::Sprite(std::string name, Position at, unsigned int firstFrame)
     : info(SpriteInfo::Get(name)), position(at), frame(firstFrame)
-{
-}
+{}
 
 void Sprite::Update(unsigned int ms)
 {
@@ -35,6 +34,5 @@ void Sprite::Draw(SDL_Surface* target, Position offset) const
     if (x < INT32_MIN || x > INT32_MAX || y < INT32_MIN || y > INT32_MAX)
         return; // far outside any surface
     Position where{static_cast<int32_t>(x), static_cast<int32_t>(y)};
-    DrawSurface(info->surface, info->frames[frame], Size{info->width, info->height}, target,
-                where);
+    DrawSurface(info->surface, info->frames[frame], Size{info->width, info->height}, target, where);
 }
