@@ -109,15 +109,15 @@ grab() {
 same() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# still NAME: waits until the window has shown the same picture for longer
-# than a fade lasts (one second) and keeps it as shots/STACK-NAME.png. It
-# starts looking 2.5 s after the last switch seen, when the fades (and the
-# intro's logo) are over: a game held back on a busy machine may show one
-# frame of a fade for longer than a second.
+# still NAME [LEAD_MS]: waits until the window has shown the same picture for
+# longer than a fade lasts (one second) and keeps it as shots/STACK-NAME.png.
+# It starts looking LEAD_MS (2.5 s) after the last switch seen, when the fades
+# are over: a game held back on a busy machine may show one frame of a fade
+# for longer than a second.
 still() {
   local out=$tmp/shots/$stack-$1.png since i left
   mkdir -p "$tmp/shots"
-  left=$((2500 - ($(now_ms) - switch_ms)))
+  left=$((${2:-2500} - ($(now_ms) - switch_ms)))
   [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN { printf "%.3f", ms / 1000 }')"
   grab "$out"
   since=$(now_ms)
@@ -177,7 +177,19 @@ for stack in classic compat; do
   stop_game
 
   use_level shipped
-  launch "$stack"
+  # The intro's logo stands still from 1.5 s to 4.5 s of its own time and the
+  # menu follows by itself, so its shot starts 1 s after the switch was seen;
+  # a machine too slow to see it still before the menu came starts again.
+  for attempt in 1 2 3; do
+    launch "$stack"
+    wait_states 1
+    still intro 1000
+    [ "$(states)" -eq 1 ] && break
+    [ "$attempt" -lt 3 ] || e2e_fail "$stack: the menu came each time before the intro stood still"
+    e2e_log "$stack: the intro ended before it stood still; starting again"
+    kill "$game_pid"
+    stop_game
+  done
 
   class=$(xprop -id "$window" WM_CLASS)
   [ "$class" = "WM_CLASS(STRING) = \"$want_class\", \"$want_class\"" ] ||
@@ -189,8 +201,6 @@ for stack in classic compat; do
   [ "$geometry" = "$centred" ] || e2e_fail "$stack: the window is at $geometry, expected $centred"
   ok "$stack: window class $want_class from a binary of another name, caption Tarvelin, centred at $geometry; the player's own class and place are kept"
 
-  wait_states 1
-  still intro
   key Escape
   wait_states 2
   still menu
