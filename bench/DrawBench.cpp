@@ -119,10 +119,9 @@ public:
     std::function<void()> perFrame;
 };
 
-// With fadeIn the screen starts under the loop's fade-in.
-// Frames that drew the window, when drawnOnly is given.
-std::vector<double> LoopFrames(State* first, int count, std::function<void()> perFrame = {},
-                               bool fadeIn = false, std::vector<double>* drawnOnly = nullptr)
+// Makes first the current screen at a fixed simulated time; with fadeIn it
+// starts under the loop's fade-in.
+void StartOn(State* first, bool fadeIn)
 {
     EnsureFadeSurfaces();
     now = 100000;
@@ -130,6 +129,13 @@ std::vector<double> LoopFrames(State* first, int count, std::function<void()> pe
     transitionTimer = fadeIn ? now : 0;
     SetState(first, true);
     transitionTimer = fadeIn ? now : 0;
+}
+
+// Frames that drew the window, when drawnOnly is given.
+std::vector<double> LoopFrames(State* first, int count, std::function<void()> perFrame = {},
+                               bool fadeIn = false, std::vector<double>* drawnOnly = nullptr)
+{
+    StartOn(first, fadeIn);
     FrameTimer timer;
     timer.screenTimed = first;
     timer.wanted = count;
@@ -154,12 +160,7 @@ std::vector<double> LoopFrames(State* first, int count, std::function<void()> pe
 std::vector<double> OldFrames(State* first, int count, std::function<void()> perFrame = {},
                               bool fadeIn = false)
 {
-    EnsureFadeSurfaces();
-    now = 100000;
-    transition = false;
-    transitionTimer = fadeIn ? now : 0;
-    SetState(first, true);
-    transitionTimer = fadeIn ? now : 0;
+    StartOn(first, fadeIn);
     SetFrameClock({Ticks, Delay});
     std::vector<double> frames;
     for (int i = 0; i < count && currentState && !transition; ++i) {

@@ -256,12 +256,7 @@ read_level() {
 e2e_start_xvfb
 # The map view is what the HUD leaves of the window's width.
 view_w=$((800 - $(/usr/bin/identify -format '%w' "$root/data/hud.png")))
-play_w=$(/usr/bin/identify -format '%w' "$root/data/menu_play.png")
-play_h=$(/usr/bin/identify -format '%h' "$root/data/menu_play.png")
-exit_w=$(/usr/bin/identify -format '%w' "$root/data/menu_exit.png")
-exit_h=$(/usr/bin/identify -format '%h' "$root/data/menu_exit.png")
-play_at="$((210 + play_w / 2)) $((180 + play_h / 2))"
-exit_at="$((210 + exit_w / 2)) $((380 + exit_h / 2))"
+e2e_menu_buttons "$root"
 
 level=$(read_level "$root/data/level1")
 electrons=$(awk '$1 == "e" { print $2, $3 }' <<<"$level")

@@ -322,3 +322,16 @@ e2e_in_order() {
     at="$found"
   done
 }
+
+# e2e_menu_buttons ROOT: sets play_at and exit_at to "X Y", the window
+# coordinates of the middle of the menu's Play and Exit buttons, which the
+# menu draws with their top-left corners at (210, 180) and (210, 380).
+e2e_menu_buttons() {
+  local data="$1/data" pw ph ew eh
+  pw=$(/usr/bin/identify -format '%w' "$data/menu_play.png")
+  ph=$(/usr/bin/identify -format '%h' "$data/menu_play.png")
+  ew=$(/usr/bin/identify -format '%w' "$data/menu_exit.png")
+  eh=$(/usr/bin/identify -format '%h' "$data/menu_exit.png")
+  play_at="$((210 + pw / 2)) $((180 + ph / 2))"
+  exit_at="$((210 + ew / 2)) $((380 + eh / 2))"
+}

@@ -52,12 +52,7 @@ awk '{ for (i = 1; i <= NF; i++) if ($i == "o") $i = "0"; print }' "$root/data/l
 awk '{ for (i = 1; i <= NF; i++) if ($i == "e") $i = "0"; print }' "$root/data/level1" >"$tmp/level-lost"
 use_level() { cp "$tmp/level-$1" "$tmp/data/level1"; }
 
-play_w=$(/usr/bin/identify -format '%w' "$root/data/menu_play.png")
-play_h=$(/usr/bin/identify -format '%h' "$root/data/menu_play.png")
-exit_w=$(/usr/bin/identify -format '%w' "$root/data/menu_exit.png")
-exit_h=$(/usr/bin/identify -format '%h' "$root/data/menu_exit.png")
-play_at="$((210 + play_w / 2)) $((180 + play_h / 2))"
-exit_at="$((210 + exit_w / 2)) $((380 + exit_h / 2))"
+e2e_menu_buttons "$root"
 want_class=$(sed -n 's/^StartupWMClass=//p' "$root/dist/tarvelin.desktop")
 [ -n "$want_class" ] || e2e_fail "the desktop entry names no StartupWMClass"
 

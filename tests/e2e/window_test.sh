@@ -53,9 +53,8 @@ wait_switches 1
 e2e_key "$window" Alt_R+F4
 e2e_key "$window" Escape
 wait_switches 2
-play_w=$(/usr/bin/identify -format '%w' "$root/data/menu_play.png")
-play_h=$(/usr/bin/identify -format '%h' "$root/data/menu_play.png")
-e2e_click "$window" $((210 + play_w / 2)) $((180 + play_h / 2))
+e2e_menu_buttons "$root"
+e2e_click "$window" $play_at
 wait_switches 3
 e2e_alive "$game" || e2e_fail "right Alt+F4 ended the game"
 e2e_log "right Alt+F4 ignored: Escape and Play still switched screens"
