@@ -43,7 +43,7 @@ run_game() {
   local log="$tmp/$label.log" shot="$tmp/$label.png" window= i
   e2e_start_game "$dir" "$log" - env SDL_AUDIODRIVER=dummy "$@"
   for i in $(seq 1200); do
-    window=$(xdotool search --name '^Tarvelin$' 2>/dev/null | head -n1) || true
+    window=$(xdotool search --onlyvisible --name '^Tarvelin$' 2>/dev/null | tail -n1) || true
     [ -n "$window" ] && break
     if ! e2e_alive "$E2E_GAME_PID"; then
       e2e_wait_exit "$E2E_GAME_PID" 1 || true
@@ -57,6 +57,8 @@ run_game() {
   local colours
   e2e_wait_drawn "$shot" 800x600+0+0 60 || fail "$label: the screen is still blank after 60 s ($shot)"
   colours=$(e2e_colours "$shot")
+  # Drawn, so the window that stays is up (see e2e_wait_window).
+  window=$(e2e_wait_window '^Tarvelin$' 60) || fail "$label: the window went away"
   xdotool windowfocus --sync "$window"
   xdotool key Alt_L+F4
   e2e_wait_exit "$E2E_GAME_PID" 60 || fail "$label: still running 60 s after left Alt+F4"

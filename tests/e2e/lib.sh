@@ -232,16 +232,24 @@ e2e_wait_drawn() {
   e2e_not_blank "$file"
 }
 
-# e2e_wait_window NAME [SECONDS]: prints the id of the first window whose
-# title matches NAME once it exists.
+# e2e_wait_window NAME [SECONDS]: prints the id of the mapped window whose
+# title matches NAME once three looks in a row found the same one. Over SDL2
+# the window can be made twice while the video mode is set, the first soon
+# destroyed; a slow machine's search may see that one.
 e2e_wait_window() {
-  local name="$1" seconds="${2:-10}" i=0 id
+  local name="$1" seconds="${2:-10}" i=0 id last="" same=0
   while [ "$i" -lt $((seconds * 20)) ]; do
-    id="$(xdotool search --name "$name" 2>/dev/null | head -n 1 || true)"
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
+    id="$(xdotool search --onlyvisible --name "$name" 2>/dev/null | tail -n 1 || true)"
+    if [ -n "$id" ] && [ "$id" = "$last" ]; then
+      same=$((same + 1))
+      if [ "$same" -ge 2 ]; then
+        echo "$id"
+        return 0
+      fi
+    else
+      same=0
     fi
+    last="$id"
     sleep 0.05
     i=$((i + 1))
   done
