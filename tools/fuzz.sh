@@ -6,6 +6,8 @@
 # ./build-fuzz/fuzz/level_fuzz FILE (or spr_fuzz), FILE an absolute path.
 #   bash tools/fuzz.sh          # a short run of each target, as the test command does
 #   bash tools/fuzz.sh 3600     # an hour each
+# An input that runs longer than FUZZ_TIMEOUT seconds (default 10) counts as
+# a hang and fails the run.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -36,7 +38,7 @@ for name in level spr; do
   # A level announcing more cells than its file holds must fail at once, so
   # the memory limit is part of the check.
   if ! TMPDIR="$scratch" ./build-fuzz/fuzz/${name}_fuzz -max_total_time="$seconds" -max_len=4096 \
-      -rss_limit_mb=1024 -malloc_limit_mb=128 -timeout=10 -print_final_stats=1 \
+      -rss_limit_mb=1024 -malloc_limit_mb=128 -timeout="${FUZZ_TIMEOUT:-10}" -print_final_stats=1 \
       -dict="$root/fuzz/$name.dict" -artifact_prefix="$scratch/$name-" \
       "$scratch/$name" "$root/fuzz/corpus/$name" >"$scratch/$name.log" 2>&1; then
     status=1

@@ -115,7 +115,9 @@ done
 
 # The level and sprite description readers under libFuzzer (clang, ASan,
 # UBSan): half a minute each on the seed corpus.
-suite "fuzz (level and .spr readers)" bash tools/fuzz.sh 30
+# A busy machine can stall one input's file writes for seconds (seen on 2
+# cores: 10 s inside fseek), so a hang here means minutes, not seconds.
+suite "fuzz (level and .spr readers)" env FUZZ_TIMEOUT=120 bash tools/fuzz.sh 30
 
 # Real-window tests: each script gets the game and the repository root and
 # makes its own temporary directory and X display; TARVELIN_SDL_STACK tells
