@@ -236,8 +236,9 @@ public:
                                                        : SDLK_m);
     }
 
-    // Select the unit, choose the command and right-click the tile.
-    bool Order(Unit* unit, int32_t command, Coordinates tile)
+    // Selects the unit and chooses the command: the start of every order,
+    // counted once the game still runs.
+    bool BeginOrder(Unit* unit, int32_t command)
     {
         if (!Select(unit))
             return false;
@@ -245,6 +246,14 @@ public:
         if (!CurrentGame())
             return false;
         ++orders;
+        return true;
+    }
+
+    // Select the unit, choose the command and right-click the tile.
+    bool Order(Unit* unit, int32_t command, Coordinates tile)
+    {
+        if (!BeginOrder(unit, command))
+            return false;
         player.Wait(paceMs); // finding the spot on the map
         if (!ClickTile(SDL_BUTTON_RIGHT, tile))
             return false;
@@ -258,12 +267,8 @@ public:
     // the player aims, and a click beside it would be a move order.
     bool Order(Unit* unit, int32_t command, Object* target)
     {
-        if (!Select(unit))
+        if (!BeginOrder(unit, command))
             return false;
-        Mode(command);
-        if (!CurrentGame())
-            return false;
-        ++orders;
         player.Wait(paceMs);
         for (int attempt = 0; attempt < 3 && CurrentGame() && target->life > 0; ++attempt) {
             if (!ClickTile(SDL_BUTTON_RIGHT, TileOf(target)))
