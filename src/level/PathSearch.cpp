@@ -4,10 +4,12 @@
 #include "objects/Object.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
-constexpr int FORWARD_SHARE = 4; // tiles the start's flood takes per tile of the other
+constexpr int FORWARD_SHARE = 4; // tiles the first search takes per tile of the other
+constexpr int DX[4] = {-1, 1, 0, 0}, DY[4] = {0, 0, -1, 1}; // left, right, up, down
 
 } // namespace
 
@@ -40,10 +42,28 @@ void PathSearch::Prepare()
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             cells[static_cast<size_t>(At(x, y))] = CellOf(level.Index(Coordinates{x, y}));
-    // Each tile is queued at most once; expand writes one slot past the last.
-    queue.resize(static_cast<size_t>(w) * static_cast<size_t>(h) + 1);
-    backQueue.resize(queue.size());
-    queued = backQueued = 0;
+    steps.assign(cells.size(), 0);
+    backQueue.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    touched.clear();
+    backQueued = 0;
+}
+
+// A held tile is passable when it holds the walker itself, or remains on
+// ground that is not blocked.
+bool PathSearch::Passable(const Object* walker, int32_t at) const
+{
+    const uint8_t what = cells[static_cast<size_t>(at)] & WHAT;
+    if (what != HELD)
+        return what == 0;
+    const size_t index = level.Index(TileOf(at));
+    const Object* occupant = level.objectGrid[index];
+    return occupant == walker || (!level.terrainUsed[index] && occupant->life <= 0);
+}
+
+bool PathSearch::LivingBuilding(int32_t at) const
+{
+    const Object* o = level.objectGrid[level.Index(TileOf(at))];
+    return o && o->type == Object::BUILDING && o->life > 0;
 }
 
 bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates* targets,
@@ -53,211 +73,172 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         return false;
     Prepare();
     count = std::min(count, MAX_TARGETS);
-    const int answer = Flood(walker, start, targets, count);
-    if (answer >= 0) {
-        const int32_t origin = At(start.x, start.y);
-        route.clear();
-        for (int32_t t = At(targets[answer].x, targets[answer].y); t != origin; t = Parent(t)) {
-            const Coordinates c = TileOf(t);
-            const Object* o = level.objectGrid[level.Index(c)];
-            if (!(o && o->type == Object::BUILDING && o->life > 0))
-                route.push_back(c);
+    const int32_t origin = At(start.x, start.y);
+    if (!Passable(walker, origin))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        // A destination is found only from a side neighbour that the search
+        // expands, so one with no passable side is never found. The start
+        // tile itself gives no route.
+        const int32_t goal = At(targets[i].x, targets[i].y);
+        if (goal == origin || !(Passable(walker, goal - 1) || Passable(walker, goal + 1) ||
+                                Passable(walker, goal - stride) || Passable(walker, goal + stride)))
+            continue;
+        const int32_t length = Distance(walker, start, targets[i]);
+        // Found straight from the start onto a living building: an empty route.
+        if (length > 0 && !(length == 1 && LivingBuilding(goal))) {
+            route.clear();
+            Walk(walker, start, targets[i], length);
+            Clear();
+            for (const Coordinates& c : route)
+                if (!(c == targets[i] && LivingBuilding(goal)))
+                    path.push_back(c);
+            return true;
         }
-        for (auto it = route.rbegin(); it != route.rend(); ++it)
-            path.push_back(*it);
+        Clear();
     }
-    Clear(targets, count);
-    return answer >= 0;
+    return false;
 }
 
-void PathSearch::Clear(const Coordinates* targets, int count)
+void PathSearch::Clear()
 {
     uint8_t* const cellAt = cells.data();
-    if (queued + backQueued > cells.size() / 8) {
+    if (touched.size() + backQueued > cells.size() / 8) {
         for (uint8_t& c : cells)
             c &= WHAT;
     } else {
-        for (size_t k = 0; k < queued; ++k)
-            cellAt[queue[k]] &= WHAT;
+        for (int32_t at : touched)
+            cellAt[at] &= WHAT;
         for (size_t k = 0; k < backQueued; ++k)
             cellAt[backQueue[k]] &= WHAT;
-        for (int i = 0; i < count; ++i)
-            cellAt[At(targets[i].x, targets[i].y)] &= WHAT;
     }
-    queued = backQueued = 0;
+    touched.clear();
+    backQueued = 0;
 }
 
-int PathSearch::Flood(const Object* walker, Coordinates start, const Coordinates* targets,
-                      int count)
+int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinates goal)
 {
-    // Locals, so that the byte stores below cannot make the compiler reload them.
     uint8_t* const cellAt = cells.data();
-    const uint8_t* const usedAt = level.terrainUsed.data();
-    Object* const* const gridAt = level.objectGrid.data();
-    const int32_t rowStride = stride, mapWidth = width;
-    const int32_t step[4] = {-1, 1, -rowStride, rowStride}; // left, right, up, down
-    // A held tile is passable when it holds the walker itself, or remains on
-    // ground that is not blocked.
-    auto heldPassable = [=](int32_t at) {
-        const int32_t y = at / rowStride - 1;
-        const size_t index = static_cast<size_t>(at - (y + 1) * rowStride - 1) +
-                             static_cast<size_t>(y) * static_cast<size_t>(mapWidth);
-        const Object* occupant = gridAt[index];
-        return occupant == walker || (!usedAt[index] && occupant->life <= 0);
-    };
-    auto passable = [=](int32_t at) {
-        const uint8_t what = cellAt[at] & WHAT;
-        return what == HELD ? heldPassable(at) : what == 0;
-    };
-    auto livingBuilding = [&](int32_t at) {
-        const Object* o = gridAt[level.Index(TileOf(at))];
-        return o && o->type == Object::BUILDING && o->life > 0;
-    };
+    int32_t* const stepAt = steps.data();
+    const int32_t step[4] = {-1, 1, -stride, stride};
+    const int32_t origin = At(start.x, start.y), goalAt = At(goal.x, goal.y);
+    auto crow = [&](int32_t x, int32_t y) { return std::abs(x - goal.x) + std::abs(y - goal.y); };
 
-    // A destination is found only from a side neighbour that the search
-    // expands, so one with no passable side is never found. The start tile
-    // itself gives no route.
-    const int32_t origin = At(start.x, start.y);
-    int32_t goal[MAX_TARGETS];
-    bool open[MAX_TARGETS];
-    int findable = 0;
-    for (int i = 0; i < count; ++i) {
-        const int32_t g = At(targets[i].x, targets[i].y);
-        goal[i] = g;
-        open[i] = g != origin && (passable(g - 1) || passable(g + 1) || passable(g - rowStride) ||
-                                  passable(g + rowStride));
-        findable += open[i];
-    }
-    if (findable == 0 || !passable(origin))
-        return -1;
-    for (int i = 0; i < count; ++i)
-        if (open[i])
-            cellAt[goal[i]] |= GOAL;
-
-    int32_t* const queueAt = queue.data();
-    int32_t* const backAt = backQueue.data();
-    size_t head = 0, tail = 0, backHead = 0, backTail = 0;
-    // Whatever is queued gets cleared by Clear, even when we return early.
-    struct Counts {
-        PathSearch& search;
-        const size_t& tail;
-        const size_t& backTail;
-        ~Counts()
-        {
-            search.queued = tail;
-            search.backQueued = backTail;
-        }
-    } counts{*this, tail, backTail};
-    cellAt[origin] |= SEEN;
-    queueAt[tail++] = origin;
-
-    // The answer is decided once the first destination, in order, that can
-    // still give a route has been found: its route is fixed from then on.
-    // With final set, a destination not found yet never will be.
-    int answer = -1;
-    auto decided = [&](bool final) {
-        for (int i = 0; i < count; ++i) {
-            if (!open[i])
-                continue;
-            if (!(cellAt[goal[i]] & SEEN)) {
-                if (final)
-                    continue;
-                return false;
-            }
-            // Found straight from the start onto a living building: an empty route.
-            if (Parent(goal[i]) != origin || !livingBuilding(goal[i])) {
-                answer = i;
-                return true;
-            }
-        }
-        return true;
-    };
-
-    // The flood from the destinations' side: every passable side of a
-    // findable destination, then everything passable that joins them. It
-    // marks only passable tiles.
+    // Waiting tiles, lowest estimate first: steps so far plus the crow's
+    // distance on. A step toward the destination keeps the estimate and any
+    // other adds two, so two stacks hold them all: those at the estimate in
+    // hand and those two above it. The last in goes first, which runs
+    // straight at the destination while nothing is in the way.
+    now.clear();
+    later.clear();
     bool met = false;
     auto backVisit = [&](int32_t at) {
         const uint8_t v = cellAt[at];
-        if ((v & REACHED) || (v & WHAT) == WALL || ((v & WHAT) == HELD && !heldPassable(at)))
+        if ((v & REACHED) || !Passable(walker, at))
             return;
         cellAt[at] = static_cast<uint8_t>(v | REACHED);
-        backAt[backTail++] = at;
+        backQueue[backQueued++] = at;
         if (v & SEEN)
             met = true;
     };
-    for (int i = 0; i < count; ++i)
-        if (open[i])
+
+    cellAt[origin] |= SEEN;
+    stepAt[origin] = 0;
+    touched.push_back(origin);
+    now.push_back(Entry{origin, 0, start.x, start.y});
+    for (int32_t s : step)
+        backVisit(goalAt + s);
+
+    // Until the destination is next to a tile taken (a route exists, and
+    // that tile's estimate, the route's length, is the least), or one side
+    // runs out (none does). The destination's side takes one tile for every
+    // few of the start's until the two meet: a failure costs a small multiple
+    // of the smaller side, and a route found pays little for the proof it did
+    // not need.
+    auto run = [&]() -> int32_t {
+        size_t backHead = 0;
+        int turn = 0;
+        for (;;) {
+            if (now.empty()) {
+                if (later.empty())
+                    return -1;
+                now.swap(later);
+            }
+            const Entry e = now.back();
+            now.pop_back();
+            if ((cellAt[e.at] & CLOSED) || stepAt[e.at] != e.steps)
+                continue; // reached again by fewer steps since
+            cellAt[e.at] |= CLOSED;
+            const int32_t next = e.steps + 1;
+            for (int side = 0; side < 4; ++side) {
+                const int32_t n = e.at + step[side];
+                if (n == goalAt)
+                    return next;
+                const uint8_t v = cellAt[n];
+                if ((v & CLOSED) || ((v & SEEN) && stepAt[n] <= next))
+                    continue;
+                if ((v & WHAT) == WALL || ((v & WHAT) == HELD && !Passable(walker, n)))
+                    continue;
+                if (!(v & SEEN)) {
+                    touched.push_back(n);
+                    cellAt[n] = static_cast<uint8_t>(v | SEEN);
+                    met = met || (v & REACHED);
+                }
+                stepAt[n] = next;
+                const int32_t x = e.x + DX[side], y = e.y + DY[side];
+                (crow(x, y) < crow(e.x, e.y) ? now : later).push_back(Entry{n, next, x, y});
+            }
+            if (met || ++turn < FORWARD_SHARE)
+                continue;
+            turn = 0;
+            if (backHead == backQueued)
+                return -1;
+            const int32_t at = backQueue[backHead++];
             for (int32_t s : step)
-                backVisit(goal[i] + s);
-
-    // The start's flood. Input: the queue from head to tail; each tile taken
-    // gives its neighbours left, right, up, down, and a neighbour not found
-    // before is marked found from that side (whether passable or not, but only
-    // a destination among the impassable ones needs it) and, when passable,
-    // queued. With watch set, a queued tile that the other flood has reached
-    // means the two have met. goalFound says a destination was just found.
-    bool goalFound = false;
-    auto slowVisit = [&](int32_t n, uint8_t v, int side, bool watch) {
-        const bool go = (v & WHAT) == HELD ? heldPassable(n) : (v & WHAT) == 0;
-        if (v & GOAL)
-            goalFound = true;
-        else if (!go)
-            return; // impassable and no destination: leave it unmarked
-        cellAt[n] = static_cast<uint8_t>(v | SEEN | side << SIDE_SHIFT);
-        if (go) {
-            queueAt[tail++] = n;
-            met = met || (watch && (v & REACHED));
+                backVisit(at + s);
         }
     };
-    // Empty ground not found yet, the common case, is taken without a branch
-    // on the byte: the store and the queue slot are written either way.
-    auto expand = [&](auto watch) {
-        const int32_t at = queueAt[head++];
-        uint8_t reachedAny = 0;
-        for (int side = 0; side < 4; ++side) {
-            const int32_t n = at + step[side];
-            const uint8_t v = cellAt[n];
-            const bool fresh = (v & (SEEN | WHAT | GOAL)) == 0;
-            cellAt[n] = static_cast<uint8_t>(v | (fresh ? SEEN | side << SIDE_SHIFT : 0));
-            queueAt[tail] = n;
-            tail += fresh;
-            if (decltype(watch)::value)
-                reachedAny |= static_cast<uint8_t>(fresh ? v : 0);
-            if (!fresh && !(v & SEEN) && (v & (HELD | GOAL)))
-                slowVisit(n, v, side, decltype(watch)::value); // held, or a destination
-        }
-        if (decltype(watch)::value && (reachedAny & REACHED))
-            met = true;
-    };
+    return run();
+}
 
-    // Both floods until they meet (a route exists) or one runs out (none
-    // does). The far side takes one tile for every few of the start's: a
-    // failure still costs a small multiple of the smaller side, and a long
-    // route found pays little for the proof it did not need.
-    int turn = 0;
-    while (!met) {
-        if (head == tail)
-            return -1;
-        goalFound = false;
-        expand(std::true_type{});
-        if (goalFound && decided(false))
-            return answer;
-        if (++turn < FORWARD_SHARE)
+void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length)
+{
+    // Every tile the walk steps on lies that many steps from the start: one
+    // taken by the first search has its distance, and any other is no nearer
+    // to the start than its estimate allows, which the walk does not exceed.
+    // So a tile that led nowhere once leads nowhere ever.
+    uint8_t* const cellAt = cells.data();
+    const int32_t* const stepAt = steps.data();
+    const int32_t step[4] = {-1, 1, -stride, stride};
+    const int32_t goalAt = At(goal.x, goal.y);
+    trail.clear();
+    trail.push_back(Trail{At(start.x, start.y), start.x, start.y, 0});
+    while (!trail.empty()) {
+        const int32_t depth = static_cast<int32_t>(trail.size()) - 1;
+        Trail& top = trail.back();
+        if (top.side == 4) {
+            const uint8_t v = cellAt[top.at];
+            if (!(v & (SEEN | DEAD)))
+                touched.push_back(top.at);
+            cellAt[top.at] = static_cast<uint8_t>(v | DEAD);
+            trail.pop_back();
             continue;
-        turn = 0;
-        if (backHead == backTail)
-            return -1;
-        const int32_t at = backAt[backHead++];
-        for (int32_t s : step)
-            backVisit(at + s);
+        }
+        const int side = top.side++;
+        const int32_t n = top.at + step[side], x = top.x + DX[side], y = top.y + DY[side];
+        if (n == goalAt) {
+            if (depth + 1 != length)
+                continue;
+            for (size_t k = 1; k < trail.size(); ++k)
+                route.push_back(Coordinates{trail[k].x, trail[k].y});
+            route.push_back(goal);
+            return;
+        }
+        const uint8_t v = cellAt[n];
+        if ((v & DEAD) || depth + 1 + std::abs(x - goal.x) + std::abs(y - goal.y) > length)
+            continue;
+        if (((v & CLOSED) && stepAt[n] != depth + 1) || !Passable(walker, n))
+            continue;
+        trail.push_back(Trail{n, x, y, 0});
     }
-    while (head < tail) {
-        goalFound = false;
-        expand(std::false_type{});
-        if (goalFound && decided(false))
-            return answer;
-    }
-    decided(true);
-    return answer;
 }

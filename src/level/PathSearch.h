@@ -1,25 +1,37 @@
 #pragma once
-// Breadth-first route search over a level's tiles for one unit.
+// Route search over a level's tiles for one unit.
 //
 // Results are those of a plain breadth-first search that keeps each tile's
 // first discovery, expands left, right, up, down, and tests passability as
-// tiles leave the queue. Since a tile's route is fixed once it is discovered,
-// the search stops as soon as the answer is decided.
+// tiles leave the queue. Such a search gives a tile the route whose moves,
+// read as a word over left < right < up < down, come first among its
+// shortest routes: whatever a tile's route, the tile it was found from is the
+// one found first among its neighbours one step nearer, and tiles one step
+// from the start are found in the order of their own routes. So a search may
+// find the distance any way it likes and then read that route off directly:
+//
+// - The distance comes from a best-first search guided by the distance as the
+//   crow walks (never more than the real one, and off by at most one between
+//   neighbours), so it stops at the first neighbour of the destination it
+//   expands. On open ground toward a far tile it runs straight there instead
+//   of flooding everything nearer.
+// - The route is then walked from the start, trying the moves in their order
+//   and keeping to tiles that a shortest route can pass; a tile that leads
+//   nowhere is marked and never tried again, so the walk costs at most the
+//   tiles the first search could have expanded.
 //
 // A search that fails costs what the smaller side of the separation costs: a
-// second flood from the free sides of the destinations runs alongside, and
-// when it runs out without meeting the start's flood there is no route; a
-// destination walled in on its four sides is given up at once. Either way a
-// failure is proven, never guessed, so the routes are those of the plain form.
+// second flood from the free sides of the destination runs alongside, and
+// when it runs out without meeting the first there is no route; a destination
+// walled in on its four sides is given up at once. Either way a failure is
+// proven, never guessed, so the routes are those of the plain form.
 //
 // The working state is one byte per tile, in rows with a border of blocked
 // tiles around the map so that a neighbour needs no bounds test: what stands
-// there, kept up to date by the level, and the search's own bits (found, the
-// side it was found from, destination, reached by the other flood). A search
-// clears its bits behind it, so the bytes hold only what stands there between
-// searches; with the queues they are sized to the map once and reused: a
-// search allocates nothing. A 1024 x 1024 map takes 1 MB of bytes, so a
-// flood's front stays in cache.
+// there, kept up to date by the level, and the search's own bits. Beside it
+// the best known step count per tile, valid only where the byte says so. A
+// search clears its bits behind it, so between searches the bytes hold only
+// what stands there; the arrays are sized to the map once and reused.
 
 #include "frame/Types.h"
 
@@ -51,34 +63,43 @@ private:
     // Bits of a tile's byte. Bits 0-1 say what stands there; the others belong
     // to the search in progress.
     enum Bits : uint8_t {
-        WALL = 1,       // blocked terrain, or the border around the map
-        HELD = 2,       // held by an object: ask the occupant
-        WHAT = 3,       // EMPTY (0), WALL or HELD
-        SEEN = 4,       // found by the start's flood
-        SIDE_SHIFT = 3, // bits 3-4: the side it was found from, see Parent
-        GOAL = 32,      // a destination of this search
-        REACHED = 64,   // reached by the flood from the destinations' side
+        WALL = 1,     // blocked terrain, or the border around the map
+        HELD = 2,     // held by an object: ask the occupant
+        WHAT = 3,     // EMPTY (0), WALL or HELD
+        SEEN = 4,     // the first search has a step count for it
+        CLOSED = 8,   // ... and that count is the tile's distance
+        DEAD = 16,    // the route walk found no way on from here
+        REACHED = 64, // reached by the flood from the destination's side
+    };
+
+    // A tile waiting in the first search, with the step count it was reached by.
+    struct Entry {
+        int32_t at, steps, x, y;
     };
 
     void Prepare();
     uint8_t CellOf(size_t index) const;
     int32_t At(int32_t x, int32_t y) const { return (y + 1) * stride + x + 1; }
     Coordinates TileOf(int32_t at) const { return Coordinates{at % stride - 1, at / stride - 1}; }
-    // The tile a tile was found from, by the side it recorded (0: from its
-    // right, 1: from its left, 2: from below, 3: from above).
-    int32_t Parent(int32_t at) const
-    {
-        const int32_t side = (cells[static_cast<size_t>(at)] >> SIDE_SHIFT) & 3;
-        return at + (side == 0 ? 1 : side == 1 ? -1 : side == 2 ? stride : -stride);
-    }
-    int Flood(const Object* walker, Coordinates start, const Coordinates* targets, int count);
-    void Clear(const Coordinates* targets, int count);
+    bool Passable(const Object* walker, int32_t at) const;
+    bool LivingBuilding(int32_t at) const;
+    // The length of the shortest route from start to goal, or -1 when there is none.
+    int32_t Distance(const Object* walker, Coordinates start, Coordinates goal);
+    // Appends to route the first of the shortest routes of the given length.
+    void Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length);
+    void Clear();
 
     const Level& level;
     int32_t width = 0, height = 0, stride = 0;
-    std::vector<uint8_t> cells;        // (width + 2) x (height + 2), by row
-    std::vector<int32_t> queue;        // the start's flood, by byte index
-    std::vector<int32_t> backQueue;    // the flood from the destinations' side
-    size_t queued = 0, backQueued = 0; // what the last search wrote, for Clear
+    std::vector<uint8_t> cells;             // (width + 2) x (height + 2), by row
+    std::vector<int32_t> steps;             // the same layout; valid where SEEN
+    std::vector<Entry> now, later;          // the first search's waiting tiles
+    std::vector<int32_t> touched;           // tiles given search bits, for Clear
+    std::vector<int32_t> backQueue;         // the flood from the destination's side
+    size_t backQueued = 0;
+    struct Trail {
+        int32_t at, x, y, side;
+    };
+    std::vector<Trail> trail; // the route walk's tiles so far, each with its next move
     std::vector<Coordinates> route;
 };

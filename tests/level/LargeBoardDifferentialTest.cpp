@@ -305,6 +305,65 @@ TEST(LargeBoardDifferential, SampledPlansMatchTheReference)
     RecordProperty("none", none);
 }
 
+// Long routes across one open field of the board, strewn with clusters,
+// units and buildings: the search's best-first run and its route walk meet
+// dead ends, tiles reached again by fewer steps and long straight runs here,
+// which small maps and corridors rarely give them.
+TEST(LargeBoardDifferential, LongRoutesAcrossAnOpenFieldMatchTheReference)
+{
+    std::mt19937 rng(4096u);
+    auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    const int x0 = 400, y0 = 400, side = 300; // holds the corridors' crossing, which Populate uses
+    std::vector<uint8_t> blocked(size_t(SIZE) * SIZE, 1);
+    auto at = [&](int x, int y) -> uint8_t& { return blocked[size_t(x) + size_t(y) * SIZE]; };
+    for (int y = y0; y < y0 + side; ++y)
+        for (int x = x0; x < x0 + side; ++x)
+            at(x, y) = 0;
+    for (int cluster = 0; cluster < 900; ++cluster) {
+        int x = roll(x0, x0 + side - 1), y = roll(y0, y0 + side - 1);
+        for (int step = roll(5, 40); step > 0; --step) {
+            at(x, y) = 1;
+            x = std::clamp(x + roll(-1, 1), x0, x0 + side - 1);
+            y = std::clamp(y + roll(-1, 1), y0, y0 + side - 1);
+        }
+    }
+    test::Board board(Text(blocked));
+    Level& level = board.GetLevel();
+    Crowd crowd;
+    Populate(level, rng, blocked, 400, 80, crowd);
+
+    const int queries = SANITIZED ? 16 : 48;
+    int asked = 0, longRoutes = 0;
+    while (asked < queries) {
+        Character::Character& unit = *crowd.units[size_t(roll(0, int(crowd.units.size()) - 1))];
+        if (unit.life <= 0)
+            continue;
+        ++asked;
+        // Toward the far side of the field: an open tile, or a tile held by
+        // another unit (the usual target of a hunt).
+        Coordinates home = unit.Tile();
+        Coordinates tile{home.x < x0 + side / 2 ? roll(x0 + side * 3 / 4, x0 + side - 1) : roll(x0, x0 + side / 4),
+                         home.y < y0 + side / 2 ? roll(y0 + side * 3 / 4, y0 + side - 1) : roll(y0, y0 + side / 4)};
+        if (asked % 3 == 0) {
+            const Character::Character& other = *crowd.units[size_t(roll(0, int(crowd.units.size()) - 1))];
+            if (&other != &unit)
+                tile = other.Tile();
+        }
+        const std::deque<Coordinates> before = unit.path;
+        unit.GoTo(tile, true);
+        const std::deque<Coordinates> fast = unit.path;
+        unit.path = before;
+        test::ReferenceGoTo(unit, tile, true);
+        ASSERT_EQ(Show(fast), Show(unit.path))
+            << "query " << asked << ": unit at pixel " << unit.position.x << "," << unit.position.y << " to "
+            << tile.x << "," << tile.y;
+        longRoutes += fast.size() > 200;
+        unit.path = before;
+    }
+    EXPECT_GE(longRoutes, queries / 3);
+    RecordProperty("longRoutes", longRoutes);
+}
+
 namespace {
 
 // One of the two games of the simulation, its objects in their common order.
