@@ -1,5 +1,5 @@
-// The large boards: single searches on 1024 x 1024 (a long route, a
-// destination walled in, a destination shut in a small room), the crowded
+// The large boards: single searches on 1024 x 1024 (a long route, one around
+// a wall, a destination walled in, a destination shut in a small room), the crowded
 // 1024 x 1024 game frame by frame (Level::Update and Game::Draw), and how a
 // frame grows with the board and the crowd. Each is also run with the old
 // search, in the same run, for the ratio.
@@ -28,6 +28,16 @@ double Since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The cell of cells (indexes on the board) nearest to (x, y).
+Coordinates Nearest(const std::vector<int>& cells, int x, int y)
+{
+    int best = cells[0];
+    for (int c : cells)
+        if (std::abs(c % BOARD - x) + std::abs(c / BOARD - y) < std::abs(best % BOARD - x) + std::abs(best / BOARD - y))
+            best = c;
+    return Coordinates{best % BOARD, best / BOARD};
+}
+
 // A clustered 1024 x 1024 board with a walker in its largest region and three
 // destinations: an open tile far across the region, a unit walled in on four
 // sides, and a unit in a closed room of 32 x 32 tiles.
@@ -53,14 +63,7 @@ SearchBoard& Board()
             at(x, y) = x < roomX || y < roomY || x >= roomX + room || y >= roomY + room;
     std::vector<int> largest;
     std::vector<int> region = bench::Regions(blocked, BOARD, largest);
-    auto nearest = [&](int x, int y) {
-        int best = largest[0];
-        for (int c : largest)
-            if (std::abs(c % BOARD - x) + std::abs(c / BOARD - y) <
-                std::abs(best % BOARD - x) + std::abs(best / BOARD - y))
-                best = c;
-        return Coordinates{best % BOARD, best / BOARD};
-    };
+    auto nearest = [&](int x, int y) { return Nearest(largest, x, y); };
     Coordinates start = nearest(0, 0);
     board.far = nearest(BOARD - 1, BOARD - 1);
     board.walled = nearest(300, 700);
@@ -77,29 +80,74 @@ SearchBoard& Board()
     return board;
 }
 
-// The median of single searches toward tile, with the game's search or the old one.
-double Searches(benchmark::State& state, Coordinates SearchBoard::*tile, bool old)
+// The median of single searches by walker toward tile, with the game's search
+// or the old one.
+double Searches(benchmark::State& state, Character::Character& walker, Coordinates tile, bool old)
 {
-    SearchBoard& board = Board();
     std::vector<double> times;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         if (old)
-            bench::UseOldSearch::planner.GoTo(*board.walker, board.*tile, true);
+            bench::UseOldSearch::planner.GoTo(walker, tile, true);
         else
-            board.walker->GoTo(board.*tile, true);
+            walker.GoTo(tile, true);
         times.push_back(Since(start));
-        benchmark::DoNotOptimize(board.walker->path.size());
+        benchmark::DoNotOptimize(walker.path.size());
     }
-    state.counters["route_tiles"] = double(board.walker->path.size());
+    state.counters["route_tiles"] = double(walker.path.size());
     double median = bench::Percentile(times, 0.5);
     state.counters["median_ms"] = median;
     return median;
 }
 
+double Searches(benchmark::State& state, Coordinates SearchBoard::*tile, bool old)
+{
+    SearchBoard& board = Board();
+    return Searches(state, *board.walker, board.*tile, old);
+}
+
+// The same clustered board with a wall down from the top edge to near the
+// bottom one, the walker by the top left corner and the destination by the top
+// right: the crow's way is shut, so the guided search expands nearly all of
+// the left half before it turns the wall's end. The worst kind of case for it.
+struct WallBoard {
+    std::unique_ptr<bench::Scene> scene;
+    Character::Electron* walker = nullptr;
+    Coordinates goal{0, 0};
+};
+
+WallBoard& AroundBoard()
+{
+    static WallBoard board;
+    if (board.scene) {
+        game = &board.scene->GetGame();
+        return board;
+    }
+    std::mt19937 rng(99);
+    std::vector<uint8_t> blocked = bench::Clusters(rng, BOARD);
+    for (int y = 0; y < BOARD - 64; ++y)
+        for (int x = BOARD / 2; x < BOARD / 2 + 4; ++x)
+            blocked[size_t(x + y * BOARD)] = 1;
+    std::vector<int> largest;
+    bench::Regions(blocked, BOARD, largest);
+    auto nearest = [&](int x, int y) { return Nearest(largest, x, y); };
+    board.goal = nearest(BOARD - 1, 0);
+    board.scene = std::make_unique<bench::Scene>(bench::LevelText(BOARD, BOARD, blocked));
+    board.walker = new Character::Electron(nearest(0, 0));
+    board.scene->GetLevel().AddObject(board.walker);
+    return board;
+}
+
+double AroundSearches(benchmark::State& state, bool old)
+{
+    WallBoard& board = AroundBoard();
+    return Searches(state, *board.walker, board.goal, old);
+}
+
 const char* const LONG = "1024x1024: long route found (median)";
 const char* const WALLED = "1024x1024: walled-in destination fails (median)";
 const char* const SHUT = "1024x1024: destination in a closed room fails";
+const char* const AROUND = "1024x1024: long route around a wall (median)";
 
 void BM_LongRoute(benchmark::State& s) { bench::Record(LONG, Searches(s, &SearchBoard::far, false), 5.0); }
 void BM_LongRouteOld(benchmark::State& s) { bench::RecordOld(LONG, Searches(s, &SearchBoard::far, true)); }
@@ -107,6 +155,8 @@ void BM_WalledIn(benchmark::State& s) { bench::Record(WALLED, Searches(s, &Searc
 void BM_WalledInOld(benchmark::State& s) { bench::RecordOld(WALLED, Searches(s, &SearchBoard::walled, true)); }
 void BM_ClosedRoom(benchmark::State& s) { bench::Record(SHUT, Searches(s, &SearchBoard::shut, false), 1.0); }
 void BM_ClosedRoomOld(benchmark::State& s) { bench::RecordOld(SHUT, Searches(s, &SearchBoard::shut, true)); }
+void BM_AroundWall(benchmark::State& s) { bench::Record(AROUND, AroundSearches(s, false), 0); }
+void BM_AroundWallOld(benchmark::State& s) { bench::RecordOld(AROUND, AroundSearches(s, true)); }
 
 // A crowded game frame by frame: Level::Update and Game::Draw onto the window
 // surface. Two in five units are electrons sent far, the others oxygens near
@@ -209,6 +259,8 @@ BENCHMARK(BM_WalledIn)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_WalledInOld)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ClosedRoom)->Iterations(500)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ClosedRoomOld)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AroundWall)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AroundWallOld)->Iterations(15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Board1024)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Board1024Old)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Growth)->Apply(GrowthArgs)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

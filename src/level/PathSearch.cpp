@@ -122,13 +122,17 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
     int32_t* const stepAt = steps.data();
     const int32_t step[4] = {-1, 1, -stride, stride};
     const int32_t origin = At(start.x, start.y), goalAt = At(goal.x, goal.y);
-    auto crow = [&](int32_t x, int32_t y) { return std::abs(x - goal.x) + std::abs(y - goal.y); };
+    // Tiles from here on lie in rows below the start's, and before here above it.
+    const int32_t belowStart = (start.y + 2) * stride, aboveStart = (start.y + 1) * stride;
 
-    // Waiting tiles, lowest estimate first: steps so far plus the crow's
-    // distance on. A step toward the destination keeps the estimate and any
-    // other adds two, so two stacks hold them all: those at the estimate in
-    // hand and those two above it. The last in goes first, which runs
-    // straight at the destination while nothing is in the way.
+    // The first search runs from the destination to the start, so that the
+    // tiles it takes know their distance to the destination, which is what
+    // the walk from the start asks. Waiting tiles go lowest estimate first:
+    // steps so far plus the crow's distance to the start. A step toward the
+    // start keeps the estimate and any other adds two, so two stacks hold
+    // them all: those at the estimate in hand and those two above it. The
+    // last in goes first, which runs straight at the start while nothing is
+    // in the way. The destination itself is only left, never passed through.
     now.clear();
     later.clear();
     bool met = false;
@@ -142,71 +146,74 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
             met = true;
     };
 
-    cellAt[origin] |= SEEN;
-    stepAt[origin] = 0;
-    touched.push_back(origin);
-    now.push_back(Entry{origin, 0, start.x, start.y});
-    for (int32_t s : step)
-        backVisit(goalAt + s);
+    cellAt[goalAt] |= SEEN;
+    stepAt[goalAt] = 0;
+    touched.push_back(goalAt);
+    now.push_back(Entry{goalAt, goal.x});
+    backVisit(origin);
 
-    // Until the destination is next to a tile taken (a route exists, and
-    // that tile's estimate, the route's length, is the least), or one side
-    // runs out (none does). The destination's side takes one tile for every
-    // few of the start's until the two meet: a failure costs a small multiple
-    // of the smaller side, and a route found pays little for the proof it did
-    // not need.
-    auto run = [&]() -> int32_t {
-        size_t backHead = 0;
-        int turn = 0;
-        for (;;) {
-            if (now.empty()) {
-                if (later.empty())
-                    return -1;
-                now.swap(later);
-            }
-            const Entry e = now.back();
-            now.pop_back();
-            if ((cellAt[e.at] & CLOSED) || stepAt[e.at] != e.steps)
-                continue; // reached again by fewer steps since
-            cellAt[e.at] |= CLOSED;
-            const int32_t next = e.steps + 1;
-            for (int side = 0; side < 4; ++side) {
-                const int32_t n = e.at + step[side];
-                if (n == goalAt)
-                    return next;
-                const uint8_t v = cellAt[n];
-                if ((v & CLOSED) || ((v & SEEN) && stepAt[n] <= next))
-                    continue;
-                if ((v & WHAT) == WALL || ((v & WHAT) == HELD && !Passable(walker, n)))
-                    continue;
-                if (!(v & SEEN)) {
-                    touched.push_back(n);
-                    cellAt[n] = static_cast<uint8_t>(v | SEEN);
-                    met = met || (v & REACHED);
-                }
-                stepAt[n] = next;
-                const int32_t x = e.x + DX[side], y = e.y + DY[side];
-                (crow(x, y) < crow(e.x, e.y) ? now : later).push_back(Entry{n, next, x, y});
-            }
-            if (met || ++turn < FORWARD_SHARE)
-                continue;
-            turn = 0;
-            if (backHead == backQueued)
+    // Until the start is next to a tile taken (a route exists, and that
+    // tile's estimate, the route's length, is the least), or one side runs
+    // out (none does). The start's side floods one tile for every few the
+    // first search takes until the two meet: a failure costs a small
+    // multiple of the smaller side, and a route found pays little for the
+    // proof it did not need.
+    size_t backHead = 0;
+    int turn = 0;
+    for (;;) {
+        if (now.empty()) {
+            if (later.empty())
                 return -1;
-            const int32_t at = backQueue[backHead++];
-            for (int32_t s : step)
-                backVisit(at + s);
+            now.swap(later);
         }
-    };
-    return run();
+        const Entry e = now.back();
+        now.pop_back();
+        // A tile reached again by fewer steps waits again at the estimate in
+        // hand, so it is taken before its first entry, two above.
+        if (cellAt[e.at] & CLOSED)
+            continue;
+        cellAt[e.at] |= CLOSED;
+        const int32_t next = stepAt[e.at] + 1;
+        const bool toward[4] = {e.x > start.x, e.x < start.x, e.at >= belowStart,
+                                e.at < aboveStart};
+        for (int side = 0; side < 4; ++side) {
+            const int32_t n = e.at + step[side];
+            if (n == origin)
+                return next;
+            const uint8_t v = cellAt[n];
+            if ((v & CLOSED) || ((v & SEEN) && stepAt[n] <= next))
+                continue;
+            if ((v & WHAT) == WALL || ((v & WHAT) == HELD && !Passable(walker, n)))
+                continue;
+            if (!(v & SEEN)) {
+                touched.push_back(n);
+                cellAt[n] = static_cast<uint8_t>(v | SEEN);
+                met = met || (v & REACHED);
+            }
+            stepAt[n] = next;
+            (toward[side] ? now : later).push_back(Entry{n, e.x + DX[side]});
+        }
+        if (met || ++turn < FORWARD_SHARE)
+            continue;
+        turn = 0;
+        if (backHead == backQueued)
+            return -1;
+        const int32_t at = backQueue[backHead++];
+        for (int32_t s : step)
+            backVisit(at + s);
+    }
 }
 
 void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length)
 {
-    // Every tile the walk steps on lies that many steps from the start: one
-    // taken by the first search has its distance, and any other is no nearer
-    // to the start than its estimate allows, which the walk does not exceed.
-    // So a tile that led nowhere once leads nowhere ever.
+    // A tile lies on a shortest route when its steps from the start plus its
+    // distance to the destination make the length. One the first search took
+    // knows its distance, so it is decided at once. Any other has an
+    // estimate no lower than the length, so it can lie on such a route only
+    // where the crow's distance from the start is the whole way there, and
+    // only those are tried and, when they lead nowhere, marked. Either way
+    // each tile the walk steps on lies as many steps from the start as it
+    // can, so one that led nowhere once leads nowhere ever.
     uint8_t* const cellAt = cells.data();
     const int32_t* const stepAt = steps.data();
     const int32_t step[4] = {-1, 1, -stride, stride};
@@ -235,9 +242,16 @@ void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal,
             return;
         }
         const uint8_t v = cellAt[n];
-        if ((v & DEAD) || depth + 1 + std::abs(x - goal.x) + std::abs(y - goal.y) > length)
+        if (v & DEAD)
             continue;
-        if (((v & CLOSED) && stepAt[n] != depth + 1) || !Passable(walker, n))
+        if (v & CLOSED) {
+            if (stepAt[n] != length - depth - 1)
+                continue;
+        } else if (std::abs(x - start.x) + std::abs(y - start.y) != depth + 1 ||
+                   depth + 1 + std::abs(x - goal.x) + std::abs(y - goal.y) > length) {
+            continue;
+        }
+        if (!Passable(walker, n))
             continue;
         trail.push_back(Trail{n, x, y, 0});
     }

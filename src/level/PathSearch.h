@@ -10,21 +10,23 @@
 // from the start are found in the order of their own routes. So a search may
 // find the distance any way it likes and then read that route off directly:
 //
-// - The distance comes from a best-first search guided by the distance as the
-//   crow walks (never more than the real one, and off by at most one between
-//   neighbours), so it stops at the first neighbour of the destination it
-//   expands. On open ground toward a far tile it runs straight there instead
-//   of flooding everything nearer.
+// - The distance comes from a best-first search from the destination back to
+//   the start, guided by the distance as the crow walks (never more than the
+//   real one, and off by at most one between neighbours), so it stops at the
+//   first neighbour of the start it takes. On open ground it runs straight
+//   there instead of flooding everything nearer, and every tile it takes
+//   knows its own distance to the destination.
 // - The route is then walked from the start, trying the moves in their order
-//   and keeping to tiles that a shortest route can pass; a tile that leads
-//   nowhere is marked and never tried again, so the walk costs at most the
-//   tiles the first search could have expanded.
+//   and keeping to tiles that a shortest route can pass: a tile the first
+//   search took says so at once, and any other can only where it lies as far
+//   from the start as the crow walks. A tile that leads nowhere is marked and
+//   never tried again, so the walk costs at most what it can step on.
 //
 // A search that fails costs what the smaller side of the separation costs: a
-// second flood from the free sides of the destination runs alongside, and
-// when it runs out without meeting the first there is no route; a destination
-// walled in on its four sides is given up at once. Either way a failure is
-// proven, never guessed, so the routes are those of the plain form.
+// second flood from the start runs alongside, and when either runs out
+// before the two meet there is no route; a destination walled in on its four
+// sides is given up at once. Either way a failure is proven, never guessed,
+// so the routes are those of the plain form.
 //
 // The working state is one byte per tile, in rows with a border of blocked
 // tiles around the map so that a neighbour needs no bounds test: what stands
@@ -67,14 +69,14 @@ private:
         HELD = 2,     // held by an object: ask the occupant
         WHAT = 3,     // EMPTY (0), WALL or HELD
         SEEN = 4,     // the first search has a step count for it
-        CLOSED = 8,   // ... and that count is the tile's distance
+        CLOSED = 8,   // ... and that count is the tile's distance to the destination
         DEAD = 16,    // the route walk found no way on from here
-        REACHED = 64, // reached by the flood from the destination's side
+        REACHED = 64, // reached by the flood from the start
     };
 
-    // A tile waiting in the first search, with the step count it was reached by.
+    // A tile waiting in the first search, and its column.
     struct Entry {
-        int32_t at, steps, x, y;
+        int32_t at, x;
     };
 
     void Prepare();
@@ -84,6 +86,7 @@ private:
     bool Passable(const Object* walker, int32_t at) const;
     bool LivingBuilding(int32_t at) const;
     // The length of the shortest route from start to goal, or -1 when there is none.
+    // Leaves each tile it took with its distance to goal.
     int32_t Distance(const Object* walker, Coordinates start, Coordinates goal);
     // Appends to route the first of the shortest routes of the given length.
     void Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length);
@@ -91,11 +94,11 @@ private:
 
     const Level& level;
     int32_t width = 0, height = 0, stride = 0;
-    std::vector<uint8_t> cells;             // (width + 2) x (height + 2), by row
-    std::vector<int32_t> steps;             // the same layout; valid where SEEN
-    std::vector<Entry> now, later;          // the first search's waiting tiles
-    std::vector<int32_t> touched;           // tiles given search bits, for Clear
-    std::vector<int32_t> backQueue;         // the flood from the destination's side
+    std::vector<uint8_t> cells;     // (width + 2) x (height + 2), by row
+    std::vector<int32_t> steps;     // the same layout; valid where SEEN
+    std::vector<Entry> now, later;  // the first search's waiting tiles
+    std::vector<int32_t> touched;   // tiles given search bits, for Clear
+    std::vector<int32_t> backQueue; // the flood from the start
     size_t backQueued = 0;
     struct Trail {
         int32_t at, x, y, side;
