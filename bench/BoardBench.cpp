@@ -108,8 +108,9 @@ double Searches(benchmark::State& state, Coordinates SearchBoard::*tile, bool ol
 
 // The same clustered board with a wall down from the top edge to near the
 // bottom one, the walker by the top left corner and the destination by the top
-// right: the crow's way is shut, so the guided search expands nearly all of
-// the left half before it turns the wall's end. The worst kind of case for it.
+// right: the crow's way is shut, so the guided search takes nearly all of one
+// half of the board before it turns the wall's end. The worst kind of case
+// for it.
 struct WallBoard {
     std::unique_ptr<bench::Scene> scene;
     Character::Electron* walker = nullptr;
