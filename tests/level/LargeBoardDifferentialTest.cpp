@@ -85,13 +85,13 @@ std::vector<uint8_t> RoomsBoard(std::mt19937& rng, double doorChance)
     return blocked;
 }
 
-std::string Text(const std::vector<uint8_t>& blocked)
+std::string Text(const std::vector<uint8_t>& blocked, int size = SIZE)
 {
-    std::string text = std::to_string(SIZE) + " " + std::to_string(SIZE) + "\n";
-    text.reserve(blocked.size() * 2 + SIZE + 16);
-    for (int y = 0; y < SIZE; ++y) {
-        for (int x = 0; x < SIZE; ++x) {
-            text += blocked[size_t(x) + size_t(y) * SIZE] ? '5' : '0';
+    std::string text = std::to_string(size) + " " + std::to_string(size) + "\n";
+    text.reserve(blocked.size() * 2 + size_t(size) + 16);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            text += blocked[size_t(x) + size_t(y) * size_t(size)] ? '5' : '0';
             text += ' ';
         }
         text += '\n';
@@ -362,6 +362,42 @@ TEST(LargeBoardDifferential, LongRoutesAcrossAnOpenFieldMatchTheReference)
     }
     EXPECT_GE(longRoutes, queries / 3);
     RecordProperty("longRoutes", longRoutes);
+}
+
+// Routes longer than 16 bits can count, along one winding corridor of about
+// 88 000 tiles, with remains to walk over and a unit at its far end.
+TEST(LargeBoardDifferential, RoutesOfMoreThan65536StepsMatchTheReference)
+{
+    const int size = 420;
+    std::vector<uint8_t> blocked(size_t(size) * size, 0);
+    for (int y = 1; y < size; y += 2)
+        for (int x = 0; x < size; ++x)
+            blocked[size_t(x) + size_t(y) * size] = x != ((y / 2) % 2 == 0 ? size - 1 : 0);
+    test::Board board(Text(blocked, size));
+    Level& level = board.GetLevel();
+    auto* walker = new Character::Electron({0, 0});
+    level.AddObject(walker);
+    for (int y = 20; y < size; y += 40) {
+        auto* remains = new Character::Oxygen({size / 2, y});
+        level.AddObject(remains);
+        remains->SetLife(0, false);
+    }
+    const Coordinates last{(size / 2) % 2 == 0 ? size - 1 : 0, size - 2};
+    level.AddObject(new Character::Oxygen(last));
+
+    const Coordinates destinations[] = {{size / 3, size - 2}, last, {size - 1, size / 2}};
+    size_t longest = 0;
+    for (Coordinates tile : destinations) {
+        walker->path.clear();
+        walker->GoTo(tile, true);
+        const std::deque<Coordinates> fast = walker->path;
+        walker->path.clear();
+        test::ReferenceGoTo(*walker, tile, true);
+        EXPECT_EQ(fast.size(), walker->path.size()) << "to " << tile.x << "," << tile.y;
+        EXPECT_TRUE(fast == walker->path) << "to " << tile.x << "," << tile.y;
+        longest = std::max(longest, fast.size());
+    }
+    EXPECT_GT(longest, 65536u);
 }
 
 namespace {
