@@ -166,7 +166,9 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
                 return -1;
             now.swap(later);
         }
-        const Entry e = now.back();
+        // Field by field, as the push wrote it: the entry was most often
+        // written just before, and a wider load would wait for both stores.
+        const Entry e{now.back().at, now.back().x};
         now.pop_back();
         // A tile reached again by fewer steps waits again at the estimate in
         // hand, so it is taken before its first entry, two above.
@@ -191,7 +193,11 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
                 met = met || (v & REACHED);
             }
             stepAt[n] = next;
-            (toward[side] ? now : later).push_back(Entry{n, e.x + DX[side]});
+            // Written in place: an entry built aside and copied in costs a
+            // stalled load on every push.
+            Entry& waiting = (toward[side] ? now : later).emplace_back();
+            waiting.at = n;
+            waiting.x = e.x + DX[side];
         }
         if (met || ++turn < FORWARD_SHARE)
             continue;
