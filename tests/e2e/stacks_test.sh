@@ -129,6 +129,37 @@ still() {
   e2e_fail "$stack: the $1 screen never stood still"
 }
 
+# still_paused NAME: the same for a screen that moves on by itself (the
+# intro). The game is stopped while each shot is taken and runs 0.2 s between
+# them, so slow shots on a busy machine use none of the screen's time: on
+# waking, the game steps at most 100 ms. Seven runs with the same picture are
+# longer than a fade.
+still_paused() {
+  local out=$tmp/shots/$stack-$1.png same_runs=0 i
+  mkdir -p "$tmp/shots"
+  kill -STOP "$game_pid"
+  grab "$out"
+  for i in $(seq 300); do
+    kill -CONT "$game_pid"
+    sleep 0.2
+    kill -STOP "$game_pid"
+    grab "$tmp/next.png"
+    if same "$out" "$tmp/next.png"; then
+      same_runs=$((same_runs + 1))
+      if [ "$same_runs" -ge 7 ]; then
+        kill -CONT "$game_pid"
+        e2e_not_blank "$out" >/dev/null
+        return 0
+      fi
+    else
+      mv "$tmp/next.png" "$out"
+      same_runs=0
+    fi
+  done
+  kill -CONT "$game_pid"
+  e2e_fail "$stack: the $1 screen never stood still"
+}
+
 # The story rises all the time. Its first row of text (the first row that is
 # not black) tells how far it has risen; two shots whose text is the same
 # picture at two heights were both taken after the fade-in. Keeps the first
@@ -173,12 +204,13 @@ for stack in classic compat; do
 
   use_level shipped
   # The intro's logo stands still from 1.5 s to 4.5 s of its own time and the
-  # menu follows by itself, so its shot starts 1 s after the switch was seen;
-  # a machine too slow to see it still before the menu came starts again.
+  # menu follows by itself, so its shot is taken with the game paused between
+  # looks; should the menu still come first (the switch seen too late), the
+  # game starts again.
   for attempt in 1 2 3; do
     launch "$stack"
     wait_states 1
-    still intro 1000
+    still_paused intro
     [ "$(states)" -eq 1 ] && break
     [ "$attempt" -lt 3 ] || e2e_fail "$stack: the menu came each time before the intro stood still"
     e2e_log "$stack: the intro ended before it stood still; starting again"
