@@ -85,14 +85,11 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
                                 Passable(walker, goal - stride) || Passable(walker, goal + stride)))
             continue;
         const int32_t length = Distance(walker, start, targets[i]);
+        const bool building = LivingBuilding(goal);
         // Found straight from the start onto a living building: an empty route.
-        if (length > 0 && !(length == 1 && LivingBuilding(goal))) {
-            route.clear();
-            Walk(walker, start, targets[i], length);
+        if (length > 0 && !(length == 1 && building)) {
+            Walk(walker, start, targets[i], length, !building, path);
             Clear();
-            for (const Coordinates& c : route)
-                if (!(c == targets[i] && LivingBuilding(goal)))
-                    path.push_back(c);
             return true;
         }
         Clear();
@@ -185,7 +182,7 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
             const uint8_t v = cellAt[n];
             if ((v & CLOSED) || ((v & SEEN) && stepAt[n] <= next))
                 continue;
-            if ((v & WHAT) == WALL || ((v & WHAT) == HELD && !Passable(walker, n)))
+            if (!Passable(walker, n))
                 continue;
             if (!(v & SEEN)) {
                 touched.push_back(n);
@@ -210,7 +207,8 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
     }
 }
 
-void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length)
+void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length,
+                      bool withGoal, std::deque<Coordinates>& path)
 {
     // A tile lies on a shortest route when its steps from the start plus its
     // distance to the destination make the length. One the first search took
@@ -243,8 +241,9 @@ void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal,
             if (depth + 1 != length)
                 continue;
             for (size_t k = 1; k < trail.size(); ++k)
-                route.push_back(Coordinates{trail[k].x, trail[k].y});
-            route.push_back(goal);
+                path.push_back(Coordinates{trail[k].x, trail[k].y});
+            if (withGoal)
+                path.push_back(goal);
             return;
         }
         const uint8_t v = cellAt[n];

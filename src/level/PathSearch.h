@@ -88,8 +88,10 @@ private:
     // The length of the shortest route from start to goal, or -1 when there is none.
     // Leaves each tile it took with its distance to goal.
     int32_t Distance(const Object* walker, Coordinates start, Coordinates goal);
-    // Appends to route the first of the shortest routes of the given length.
-    void Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length);
+    // Appends to path the first of the shortest routes of the given length,
+    // leaving out goal itself unless withGoal.
+    void Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length,
+              bool withGoal, std::deque<Coordinates>& path);
     void Clear();
 
     const Level& level;
@@ -104,5 +106,4 @@ private:
         int32_t at, x, y, side;
     };
     std::vector<Trail> trail; // the route walk's tiles so far, each with its next move
-    std::vector<Coordinates> route;
 };
