@@ -104,59 +104,50 @@ grab() {
 same() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-# still NAME [LEAD_MS]: waits until the window has shown the same picture for
-# longer than a fade lasts (one second) and keeps it as shots/STACK-NAME.png.
-# It starts looking LEAD_MS (2.5 s) after the last switch seen, when the fades
-# are over: a game held back on a busy machine may show one frame of a fade
-# for longer than a second.
+# still NAME [LEAD_MS | paused]: waits until the window has shown the same
+# picture for longer than a fade lasts (one second) and keeps it as
+# shots/STACK-NAME.png. It starts looking LEAD_MS (2.5 s) after the last switch
+# seen, when the fades are over: a game held back on a busy machine may show
+# one frame of a fade for longer than a second. A screen that moves on by
+# itself (the intro) is looked at paused: the game is stopped while each shot
+# is taken and runs 0.2 s between them, so slow shots on a busy machine use
+# none of the screen's time (on waking, the game steps at most 100 ms).
 still() {
-  local out=$tmp/shots/$stack-$1.png since i left
+  local out=$tmp/shots/$stack-$1.png since ran=0 i left paused=
   mkdir -p "$tmp/shots"
-  left=$((${2:-2500} - ($(now_ms) - switch_ms)))
-  [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN { printf "%.3f", ms / 1000 }')"
+  if [ "${2:-}" = paused ]; then
+    paused=1
+    kill -STOP "$game_pid"
+  else
+    left=$((${2:-2500} - ($(now_ms) - switch_ms)))
+    [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN { printf "%.3f", ms / 1000 }')"
+  fi
   grab "$out"
   since=$(now_ms)
   for i in $(seq 300); do
-    sleep 0.2
-    grab "$tmp/next.png"
-    if same "$out" "$tmp/next.png"; then
-      [ $(($(now_ms) - since)) -gt 1200 ] && { e2e_not_blank "$out" >/dev/null; return 0; }
+    if [ -n "$paused" ]; then
+      kill -CONT "$game_pid"
+      sleep 0.2
+      kill -STOP "$game_pid"
+      ran=$((ran + 200))
     else
-      mv "$tmp/next.png" "$out"
-      since=$(now_ms)
+      sleep 0.2
+      ran=$(($(now_ms) - since))
     fi
-  done
-  e2e_fail "$stack: the $1 screen never stood still"
-}
-
-# still_paused NAME: the same for a screen that moves on by itself (the
-# intro). The game is stopped while each shot is taken and runs 0.2 s between
-# them, so slow shots on a busy machine use none of the screen's time: on
-# waking, the game steps at most 100 ms. Seven runs with the same picture are
-# longer than a fade.
-still_paused() {
-  local out=$tmp/shots/$stack-$1.png same_runs=0 i
-  mkdir -p "$tmp/shots"
-  kill -STOP "$game_pid"
-  grab "$out"
-  for i in $(seq 300); do
-    kill -CONT "$game_pid"
-    sleep 0.2
-    kill -STOP "$game_pid"
     grab "$tmp/next.png"
     if same "$out" "$tmp/next.png"; then
-      same_runs=$((same_runs + 1))
-      if [ "$same_runs" -ge 7 ]; then
-        kill -CONT "$game_pid"
+      if [ "$ran" -gt 1200 ]; then
+        [ -z "$paused" ] || kill -CONT "$game_pid"
         e2e_not_blank "$out" >/dev/null
         return 0
       fi
     else
       mv "$tmp/next.png" "$out"
-      same_runs=0
+      since=$(now_ms)
+      ran=0
     fi
   done
-  kill -CONT "$game_pid"
+  [ -z "$paused" ] || kill -CONT "$game_pid"
   e2e_fail "$stack: the $1 screen never stood still"
 }
 
@@ -210,7 +201,7 @@ for stack in classic compat; do
   for attempt in 1 2 3; do
     launch "$stack"
     wait_states 1
-    still_paused intro
+    still intro paused
     [ "$(states)" -eq 1 ] && break
     [ "$attempt" -lt 3 ] || e2e_fail "$stack: the menu came each time before the intro stood still"
     e2e_log "$stack: the intro ended before it stood still; starting again"
