@@ -52,8 +52,8 @@ bool OldPathSearch::Find(const Object* walker, Coordinates start, const Coordina
     int32_t* const fromAt = from.data();
     int32_t* const queueAt = queue.data();
     int32_t* const queueXAt = queueX.data();
-    const uint8_t* const usedAt = level.terrainUsed.data();
-    Object* const* const gridAt = level.objectGrid.data();
+    const uint8_t* const usedAt = level.TerrainUsed().data();
+    Object* const* const gridAt = level.ObjectGrid().data();
     auto passable = [&](int32_t index) {
         const Object* occupant = gridAt[index];
         bool used = usedAt[index] || (occupant && occupant->life > 0);
@@ -99,7 +99,7 @@ bool OldPathSearch::Find(const Object* walker, Coordinates start, const Coordina
             continue;
         route.clear();
         do {
-            Object* occupant = level.objectGrid[t];
+            Object* occupant = level.ObjectGrid()[t];
             if (!(occupant && occupant->type == Object::BUILDING && occupant->life > 0))
                 route.push_back(t);
             t = from[t];

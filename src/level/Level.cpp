@@ -27,15 +27,10 @@ void Level::AddObject(Object* object)
             Coordinates c{top.x + j, top.y + i};
             if (!IsCoordinatesValid(c))
                 continue;
-            size_t index = Index(c);
-            Object* other = objectGrid[index];
+            Object* other = objectGrid[Index(c)];
             if (other && other != object && other->life <= 0)
                 other->SetLife(-1, false);
-            drawIndex.CellWritten(objectGrid[index], object);
-            objectGrid[index] = object;
-            terrainUsed[index] = object->life > 0;
-            pathSearch.CellChanged(c);
-            changed = true;
+            WriteCell(c, object, object->life > 0);
         }
     }
     changed = true;
@@ -60,22 +55,21 @@ void Level::SetObject(Coordinates c, Object* object)
 {
     if (!IsCoordinatesValid(c))
         return;
-    size_t index = Index(c);
-    Object* other = objectGrid[index];
+    Object* other = objectGrid[Index(c)];
     if ((other && other->type == Object::BUILDING) || (object && object->type == Object::BUILDING))
         connectionsChanged = true;
-    if (other && other->life <= 0) {
-        if (other == object) {
-            terrainUsed[index] = object->life > 0;
-            pathSearch.CellChanged(c);
-            changed = true;
-            return;
-        }
+    // Remains written over by something else leave the list.
+    if (other && other != object && other->life <= 0)
         other->SetLife(-1, false);
-    }
-    drawIndex.CellWritten(objectGrid[index], object);
-    objectGrid[index] = object;
-    terrainUsed[index] = object && object->life > 0;
+    WriteCell(c, object, object && object->life > 0);
+}
+
+void Level::WriteCell(Coordinates c, Object* occupant, bool blocked)
+{
+    const size_t index = Index(c);
+    drawIndex.CellWritten(objectGrid[index], occupant);
+    objectGrid[index] = occupant;
+    terrainUsed[index] = blocked;
     pathSearch.CellChanged(c);
     changed = true;
 }

@@ -57,13 +57,16 @@ public:
         return static_cast<size_t>(c.x) + static_cast<size_t>(c.y) * width;
     }
 
+    // The grids, row-major, width x height. Read-only: the level writes a cell
+    // through WriteCell alone, so the caches beside them stay in step.
+    const std::vector<int32_t>& Terrain() const { return terrain; }
+    const std::vector<uint8_t>& TerrainUsed() const { return terrainUsed; } // blocked flags
+    const std::vector<Object*>& ObjectGrid() const { return objectGrid; }   // occupants, not owning
+
     OwnedSurface tilesImage;
     OwnedSurface freeImage;
     OwnedSurface usedImage;
-    std::vector<int32_t> terrain;     // row-major, width x height
-    std::vector<uint8_t> terrainUsed; // blocked flag per cell
-    std::vector<Object*> objectGrid;  // occupant per cell, not owning
-    std::vector<Object*> objects;     // update and draw order
+    std::vector<Object*> objects; // update and draw order
     std::vector<Sprite> oneShotSprites;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -73,11 +76,18 @@ public:
 
 private:
     void Load(const std::string& name);
+    // The one way a cell's occupant and blocked flag change: the draw index
+    // and the route search's bytes follow, and the next update sees the level
+    // changed. Precondition: c is on the map.
+    void WriteCell(Coordinates c, Object* occupant, bool blocked);
     static bool TakesConnectionDamage(const Object* o);
     const std::vector<Object*>& NearView(SDL_Surface* target, Position camera);
     bool IsVisible(Position where, uint32_t w, uint32_t h, SDL_Surface* target,
                    Position camera) const;
 
+    std::vector<int32_t> terrain;     // never written after loading
+    std::vector<uint8_t> terrainUsed;
+    std::vector<Object*> objectGrid;
     std::vector<std::unique_ptr<Object>> owned;
     std::unordered_set<Object*> ownedSet;
     PathSearch pathSearch;

@@ -138,17 +138,17 @@ void Level::Load(const std::string& name)
                 failed = true;
                 break;
             }
-            size_t index = x + size_t(y) * width;
+            const Coordinates c{int32_t(x), int32_t(y)};
             int32_t value = 0;
             switch (ReadCell(item, value)) {
             case CellKind::NUMBER:
-                terrain[index] = value;
-                terrainUsed[index] = value != 0;
+                terrain[Index(c)] = value;
+                WriteCell(c, nullptr, value != 0);
                 break;
             case CellKind::CODE:
-                pending.emplace_back(item, Coordinates{int32_t(x), int32_t(y)});
-                terrain[index] = 0;
-                terrainUsed[index] = 0;
+                pending.emplace_back(item, c);
+                terrain[Index(c)] = 0;
+                WriteCell(c, nullptr, false);
                 break;
             case CellKind::OUT_OF_RANGE:
                 throw "Level cell value outside the 32-bit range";

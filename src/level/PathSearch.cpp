@@ -17,9 +17,9 @@ PathSearch::PathSearch(const Level& map) : level(map) {}
 
 uint8_t PathSearch::CellOf(size_t index) const
 {
-    if (level.objectGrid[index])
+    if (level.ObjectGrid()[index])
         return HELD;
-    return level.terrainUsed[index] ? WALL : 0;
+    return level.TerrainUsed()[index] ? WALL : 0;
 }
 
 void PathSearch::CellChanged(Coordinates c)
@@ -56,13 +56,13 @@ bool PathSearch::Passable(const Object* walker, int32_t at) const
     if (what != HELD)
         return what == 0;
     const size_t index = level.Index(TileOf(at));
-    const Object* occupant = level.objectGrid[index];
-    return occupant == walker || (!level.terrainUsed[index] && occupant->life <= 0);
+    const Object* occupant = level.ObjectGrid()[index];
+    return occupant == walker || (!level.TerrainUsed()[index] && occupant->life <= 0);
 }
 
 bool PathSearch::LivingBuilding(int32_t at) const
 {
-    const Object* o = level.objectGrid[level.Index(TileOf(at))];
+    const Object* o = level.ObjectGrid()[level.Index(TileOf(at))];
     return o && o->type == Object::BUILDING && o->life > 0;
 }
 

@@ -463,8 +463,8 @@ std::string Snapshot(Game1024& side, bool grid)
     }
     if (grid) {
         size_t h = 0;
-        for (size_t c = 0; c < level.objectGrid.size(); ++c)
-            h = h * 1000003u ^ (size_t(side.Number(level.objectGrid[c]) + 2) * 2 + level.terrainUsed[c]);
+        for (size_t c = 0; c < level.ObjectGrid().size(); ++c)
+            h = h * 1000003u ^ (size_t(side.Number(level.ObjectGrid()[c]) + 2) * 2 + level.TerrainUsed()[c]);
         out << "grid " << h << "\n";
     }
     return out.str();

@@ -151,7 +151,7 @@ TEST_F(LevelLoad, ReadingRules)
         EXPECT_EQ(loaded.printed, c.printed);
         EXPECT_EQ(level.width, c.width);
         EXPECT_EQ(level.height, c.height);
-        EXPECT_EQ(level.terrain, c.terrain);
+        EXPECT_EQ(level.Terrain(), c.terrain);
         std::vector<bool> blocked;
         for (uint32_t y = 0; y < level.height && level.width > 0; ++y)
             for (uint32_t x = 0; x < level.width; ++x)

@@ -117,7 +117,7 @@ TEST_F(LevelTest, BlockedFlagFollowsTerrainThenEveryPlacement)
     // Clearing a cell forgets its terrain: it is open from then on.
     level->SetObject({1, 0}, nullptr);
     EXPECT_FALSE(level->IsTerrainUsed({1, 0}));
-    EXPECT_EQ(level->terrain[1], 5);
+    EXPECT_EQ(level->Terrain()[1], 5);
     EXPECT_TRUE(level->changed);
 
     // A unit stepping onto blocked terrain and off it again leaves it open too.
@@ -293,7 +293,7 @@ void DrawEveryCell(const Level& level, SDL_Surface* target, Position camera)
     const int64_t sheetWidth = level.tilesImage->w;
     for (uint32_t y = 0; y < level.height; ++y) {
         for (uint32_t x = 0; x < level.width; ++x) {
-            int64_t offset = int64_t(level.terrain[x + y * level.width]) * TILE_SIZE;
+            int64_t offset = int64_t(level.Terrain()[x + y * level.width]) * TILE_SIZE;
             SDL_Rect from = {Sint16(offset % sheetWidth), Sint16((offset / sheetWidth) * TILE_SIZE),
                              TILE_SIZE, TILE_SIZE};
             SDL_Rect to = {Sint16(int32_t(x) * TILE_SIZE - camera.x),

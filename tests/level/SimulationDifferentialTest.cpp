@@ -181,8 +181,8 @@ std::string Snapshot(const Side& side)
     for (const Sprite& s : level.oneShotSprites)
         out << " " << s.position.x << "," << s.position.y << "/" << s.GetFrame();
     out << "\ngrid";
-    for (size_t c = 0; c < level.objectGrid.size(); ++c)
-        out << " " << side.Number(level.objectGrid[c]) << (level.terrainUsed[c] ? "#" : "");
+    for (size_t c = 0; c < level.ObjectGrid().size(); ++c)
+        out << " " << side.Number(level.ObjectGrid()[c]) << (level.TerrainUsed()[c] ? "#" : "");
     out << "\n";
     return out.str();
 }

@@ -179,7 +179,7 @@ void ReferenceDrawTerrain(const Level& level, SDL_Surface* target, Position came
     const int64_t sheetWidth = level.tilesImage->w;
     for (int64_t y = top; y <= bottom; ++y) {
         for (int64_t x = left; x <= right; ++x) {
-            int64_t v = level.terrain[static_cast<size_t>(x) + static_cast<size_t>(y) * level.width];
+            int64_t v = level.Terrain()[static_cast<size_t>(x) + static_cast<size_t>(y) * level.width];
             int64_t offset = v * TILE_SIZE;
             int64_t sx = offset % sheetWidth;
             int64_t sy = (offset / sheetWidth) * TILE_SIZE;

@@ -139,7 +139,7 @@ protected:
         std::vector<Coordinates> needed = groundTracks;
         needed.insert(needed.end(), {groundTile, powerTrack, powerTile, Coordinates{m.x, m.y + 4}, aside});
         for (Coordinates c : needed)
-            ASSERT_TRUE(atStart->level->IsCoordinatesValid(c) && atStart->level->terrain[atStart->level->Index(c)] == 0)
+            ASSERT_TRUE(atStart->level->IsCoordinatesValid(c) && atStart->level->Terrain()[atStart->level->Index(c)] == 0)
                 << "the script's wiring needs open ground at (" << c.x << "," << c.y << ")";
 
         // The nearest mine to the MCU with no oxygen close to it.

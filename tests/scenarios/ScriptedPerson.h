@@ -150,7 +150,7 @@ private:
         ++looks;
         for (int ty = std::max(0, cam.y / TILE_SIZE); ty <= std::min(boardH - 1, (cam.y + viewH - 1) / TILE_SIZE); ++ty)
             for (int tx = std::max(0, cam.x / TILE_SIZE); tx <= std::min(boardW - 1, (cam.x + viewW - 1) / TILE_SIZE); ++tx)
-                terrain[size_t(tx + ty * boardW)] = level->terrain[level->Index({tx, ty})] != 0 ? 1 : 0;
+                terrain[size_t(tx + ty * boardW)] = level->Terrain()[level->Index({tx, ty})] != 0 ? 1 : 0;
         std::set<const Object*> inView;
         for (const Object* o : level->objects) {
             if (!Overlaps(o->position, o->size, cam))
