@@ -39,13 +39,18 @@ bool LayeredView::MoveBase(SDL_Surface* target, const Key& from, const Key& to, 
     return true;
 }
 
+bool LayeredView::HasBase(const SDL_Surface* target, const Key& key) const
+{
+    return target && base && key == baseKey && base->w == target->w && base->h == target->h &&
+           base->format->BitsPerPixel == target->format->BitsPerPixel;
+}
+
 SDL_Surface* LayeredView::Base(SDL_Surface* target, const Key& key, bool& fresh)
 {
     fresh = false;
     if (!target)
         return nullptr;
-    if (base && key == baseKey && base->w == target->w && base->h == target->h &&
-        base->format->BitsPerPixel == target->format->BitsPerPixel)
+    if (HasBase(target, key))
         return base;
     const SDL_PixelFormat* f = target->format;
     base = SDL_CreateRGBSurface(target->flags, target->w, target->h, f->BitsPerPixel, f->Rmask,

@@ -10,13 +10,34 @@
 #include "frame/Surface.h"
 
 #include <SDL.h>
-#include <array>
 #include <cstdint>
 #include <vector>
 
 class LayeredView {
 public:
-    using Key = std::array<int64_t, 6>;
+    // What decides the base picture: equal keys promise the same picture on
+    // a view of the same size.
+    struct Key {
+        const void* scene = nullptr;   // what the base is drawn from: a level, a picture
+        const void* sheet = nullptr;   // the image its pieces come from, if any
+        int64_t x = 0, y = 0;          // where the view looks at the scene
+        int64_t width = 0, height = 0; // the scene's size
+
+        // The same scene looked at from (atX, atY).
+        Key At(int64_t atX, int64_t atY) const
+        {
+            Key k = *this;
+            k.x = atX;
+            k.y = atY;
+            return k;
+        }
+        bool operator==(const Key& o) const
+        {
+            return scene == o.scene && sheet == o.sheet && x == o.x && y == o.y &&
+                   width == o.width && height == o.height;
+        }
+        bool operator!=(const Key& o) const { return !(*this == o); }
+    };
 
     LayeredView() = default;
     LayeredView(const LayeredView&) = delete;
@@ -26,6 +47,8 @@ public:
     // size) differs from the last call the base is a new black surface,
     // fresh is set, and the caller draws the base picture on it.
     SDL_Surface* Base(SDL_Surface* view, const Key& key, bool& fresh);
+    // Whether Base(view, key) would return the base as it is, without a new one.
+    bool HasBase(const SDL_Surface* view, const Key& key) const;
     // For a base whose picture only slides (a camera moving over a still
     // map): when the base for view has key from, moves its picture by
     // (dx, dy) and takes key to; the strips it uncovered are black and are

@@ -267,55 +267,14 @@ bool Level::IsVisible(Position where, uint32_t w, uint32_t h, SDL_Surface* targe
            y < int64_t(clip.y) + clip.h;
 }
 
-namespace {
-
-// The cached description of a marker drawn at an object's corner, or null
-// while nothing has loaded it (its size is then unknown).
-const SpriteInfo* Marker(const char* name)
-{
-    auto found = SpriteInfo::sprites.find(name);
-    return found == SpriteInfo::sprites.end() ? nullptr : found->second;
-}
-
-// Widens w x h to the marker; false when its size is unknown, and then the
-// object must be drawn.
-bool CoverMarker(const SpriteInfo* marker, uint32_t& w, uint32_t& h)
-{
-    if (!marker)
-        return false;
-    w = std::max(w, marker->width);
-    h = std::max(h, marker->height);
-    return true;
-}
-
-} // namespace
-
-// An object is skipped only when everything it would draw (its sprite and, at
-// its corner, its life bar and connection markers) misses the target.
+// An object is skipped only when everything it would draw misses the target.
 void Level::DrawObjects(SDL_Surface* target, Position camera)
 {
     if (!target)
         return;
-    // Looked up once per draw, not once per object.
-    const SpriteInfo* bar = Marker("hp_bar");
-    const SpriteInfo* groundedMarker = Marker("grounded");
-    const SpriteInfo* poweredMarker = Marker("powered");
     for (Object* o : NearView(target, camera)) {
-        uint32_t w = o->size.w, h = o->size.h;
-        if (o->sprite.info) {
-            w = std::max(w, o->sprite.info->width);
-            h = std::max(h, o->sprite.info->height);
-        }
-        bool known = true;
-        if (o->life > 0 && o->life < o->maxLife)
-            known = CoverMarker(bar, w, h) && known;
-        if (Building::Building* b = o->AsBuilding()) {
-            if (b->grounded)
-                known = CoverMarker(groundedMarker, w, h) && known;
-            if (b->powered)
-                known = CoverMarker(poweredMarker, w, h) && known;
-        }
-        if (!known || IsVisible(o->position, w, h, target, camera))
+        uint32_t w = 0, h = 0;
+        if (!o->DrawnExtent(w, h) || IsVisible(o->position, w, h, target, camera))
             o->Draw(target, camera);
     }
     for (const Sprite& s : oneShotSprites) {

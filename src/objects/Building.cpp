@@ -13,13 +13,14 @@ Building::Building(Type kind, Coordinates tile, CoordinatesSize extent, std::str
     deathSound = "building_destroyed.ogg";
 }
 
-void Building::Draw(SDL_Surface* target, Position camera)
+int Building::Markers(Marker (&out)[MAX_MARKERS]) const
 {
-    Object::Draw(target, camera);
+    int count = Object::Markers(out);
     if (grounded)
-        Sprite("grounded", position, 0).Draw(target, camera);
+        out[count++] = {"grounded", 0};
     if (powered)
-        Sprite("powered", position, 0).Draw(target, camera);
+        out[count++] = {"powered", 0};
+    return count;
 }
 
 } // namespace Building

@@ -1,6 +1,6 @@
 #pragma once
 // Base of the immobile map objects. Records the kind and the two connection
-// flags that the level's connection pass writes, and draws a marker per flag.
+// flags that the level's connection pass writes, and shows a marker per flag.
 
 #include "objects/Object.h"
 
@@ -13,7 +13,7 @@ public:
     Building(Type kind, Coordinates tile, CoordinatesSize extent, std::string sheet,
              int32_t startLife);
 
-    void Draw(SDL_Surface* target, Position camera) override;
+    int Markers(Marker (&out)[MAX_MARKERS]) const override;
 
     Type buildingType;
     bool grounded = false;

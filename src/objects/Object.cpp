@@ -7,6 +7,8 @@
 #include "objects/RunningGame.h"
 #include "sprites/SpriteInfo.h"
 
+#include <algorithm>
+
 Object::Object(Type kind, Position at, Size extent, std::string sheet, int32_t startLife)
     : type(kind), position(at), size(extent), sprite(sheet, at, 0), spriteName(sheet),
       life(startLife), maxLife(startLife)
@@ -24,10 +26,39 @@ void Object::Draw(SDL_Surface* target, Position camera)
 {
     sprite.SetPosition(position);
     sprite.Draw(target, camera);
+    Marker markers[MAX_MARKERS];
+    const int count = Markers(markers);
+    for (int i = 0; i < count; ++i)
+        Sprite(markers[i].sheet, position, markers[i].frame).Draw(target, camera);
+}
+
+int Object::Markers(Marker (&out)[MAX_MARKERS]) const
+{
     if (life > 0 && life < maxLife) {
-        Sprite bar("hp_bar", position, static_cast<unsigned int>(life * 4 / maxLife));
-        bar.Draw(target, camera);
+        out[0] = {"hp_bar", static_cast<unsigned int>(life * 4 / maxLife)};
+        return 1;
     }
+    return 0;
+}
+
+bool Object::DrawnExtent(uint32_t& w, uint32_t& h) const
+{
+    w = size.w;
+    h = size.h;
+    if (sprite.info) {
+        w = std::max(w, sprite.info->width);
+        h = std::max(h, sprite.info->height);
+    }
+    Marker markers[MAX_MARKERS];
+    const int count = Markers(markers);
+    for (int i = 0; i < count; ++i) {
+        auto found = SpriteInfo::sprites.find(markers[i].sheet);
+        if (found == SpriteInfo::sprites.end() || !found->second)
+            return false;
+        w = std::max(w, found->second->width);
+        h = std::max(h, found->second->height);
+    }
+    return true;
 }
 
 void Object::SetLife(int value, bool keepSprite)

@@ -27,7 +27,22 @@ public:
     virtual void Update(unsigned int elapsed);
     virtual void Update(SDL_Event& event);
     virtual void UpdateOnLevelChange();
+    // The sprite, then every marker over it at the object's corner.
     virtual void Draw(SDL_Surface* target, Position camera);
+
+    // A picture drawn over the sprite at the object's corner.
+    struct Marker {
+        const char* sheet;
+        unsigned int frame;
+    };
+    static constexpr int MAX_MARKERS = 3;
+    // The markers Draw puts over the sprite now, in drawing order; returns
+    // how many it wrote to out.
+    virtual int Markers(Marker (&out)[MAX_MARKERS]) const;
+    // The width and height, from the object's position, that hold everything
+    // Draw puts on the target. False while a marker's sheet has not been
+    // loaded (its size is not known yet): then only drawing can tell.
+    bool DrawnExtent(uint32_t& w, uint32_t& h) const;
 
     // At 0 or below the object frees its tiles and, unless keepSprite, shows
     // its dead picture.

@@ -91,6 +91,12 @@ private:
     // camera or the HUD picture changed) without drawing them yet.
     void CollectMapView();
     void CollectHud();
+    // The same without touching the bases, for the question whether anything
+    // changed.
+    void CollectMapLayers();
+    void CollectHudLayers();
+    LayeredView::Key MapKey() const;
+    LayeredView::Key HudKey() const;
 
     LayeredView mapLayers;          // over the terrain under the camera
     LayeredView hudLayers;          // over the HUD picture

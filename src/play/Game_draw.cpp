@@ -19,8 +19,6 @@ void DrawPiece(SDL_Surface* image, Position piece, SDL_Surface* target, Position
     DrawSurface(image, piece, PIECE, target, where);
 }
 
-int64_t Key(const void* p) { return static_cast<int64_t>(reinterpret_cast<intptr_t>(p)); }
-
 bool SameFormat(const SDL_Surface* a, const SDL_Surface* b)
 {
     const SDL_PixelFormat *f = a->format, *g = b->format;
@@ -66,12 +64,15 @@ void Game::Redraw(SDL_Surface* target)
         CopyArea(hudView, &r, target, Position{mapView->w + r.x, r.y});
 }
 
+// Only asks: a base that would have to slide or be remade means a new
+// picture, and the layers are collected without being drawn.
 bool Game::PictureUnchanged()
 {
-    if (!mapView || !hudView)
+    if (!mapView || !hudView || !mapLayers.HasBase(mapView, MapKey()) ||
+        !hudLayers.HasBase(hudView, HudKey()))
         return false;
-    CollectMapView();
-    CollectHud();
+    CollectMapLayers();
+    CollectHudLayers();
     return mapLayers.Shown() && hudLayers.Shown();
 }
 
@@ -82,16 +83,20 @@ bool Game::CoversTarget(const SDL_Surface* target) const
            int64_t(mapView->w) + hudView->w >= target->w;
 }
 
+LayeredView::Key Game::MapKey() const
+{
+    return {level.get(), level->tilesImage, camera.x, camera.y, level->width, level->height};
+}
+
+LayeredView::Key Game::HudKey() const { return {hud, nullptr, 0, 0, 0, 0}; }
+
 void Game::CollectMapView()
 {
     // The terrain never changes after loading, so the camera decides the
     // base; a camera that moved slides the old one and draws what it uncovered.
     bool fresh = false;
-    LayeredView::Key key{Key(level.get()), Key(level->tilesImage), camera.x,
-                         camera.y,         level->width,           level->height};
-    LayeredView::Key before = key;
-    before[2] = baseCamera.x;
-    before[3] = baseCamera.y;
+    const LayeredView::Key key = MapKey();
+    const LayeredView::Key before = key.At(baseCamera.x, baseCamera.y);
     std::vector<SDL_Rect> uncovered;
     const bool moved = baseCamera.x != camera.x || baseCamera.y != camera.y;
     if (moved && mapLayers.MoveBase(mapView, before, key, baseCamera.x - camera.x,
@@ -108,7 +113,11 @@ void Game::CollectMapView()
             level->DrawTerrain(base, camera);
     }
     baseCamera = camera;
+    CollectMapLayers();
+}
 
+void Game::CollectMapLayers()
+{
     mapLayers.Begin(mapView);
     if (selected) {
         Position p{selected->position.x - camera.x, selected->position.y - camera.y};
@@ -143,10 +152,14 @@ void Game::CollectMapView()
 void Game::CollectHud()
 {
     bool fresh = false;
-    SDL_Surface* base = hudLayers.Base(hudView, {Key(hud), 0, 0, 0, 0, 0}, fresh);
+    SDL_Surface* base = hudLayers.Base(hudView, HudKey(), fresh);
     if (fresh)
         DrawSurface(hud, base, Position{0, 0});
+    CollectHudLayers();
+}
 
+void Game::CollectHudLayers()
+{
     hudLayers.Begin(hudView);
     auto fill = [&](int64_t x, int64_t y, int64_t w, int64_t h, SDL_Color color) {
         if (w <= 0 || h <= 0)
