@@ -1,5 +1,7 @@
 #include "frame/LayeredView.h"
 
+#include "frame/Platform.h"
+
 #include <algorithm>
 
 bool LayeredView::MoveBase(SDL_Surface* target, const Key& from, const Key& to, int dx, int dy,
@@ -32,7 +34,7 @@ bool LayeredView::MoveBase(SDL_Surface* target, const Key& from, const Key& to, 
             {static_cast<Sint16>(dx > 0 ? 0 : w + dx), static_cast<Sint16>(std::max(0, dy)),
              static_cast<Uint16>(std::abs(dx)), static_cast<Uint16>(h - std::abs(dy))});
     for (SDL_Rect r : uncovered)
-        SDL_FillRect(spare, &r, 0);
+        SDL_FillRect(spare, &r, SDL_MapRGB(spare->format, 0, 0, 0));
     std::swap(base, spare);
     baseKey = to;
     baseFresh = true;
@@ -56,7 +58,7 @@ SDL_Surface* LayeredView::Base(SDL_Surface* target, const Key& key, bool& fresh)
     base = SDL_CreateRGBSurface(target->flags, target->w, target->h, f->BitsPerPixel, f->Rmask,
                                 f->Gmask, f->Bmask, f->Amask);
     if (base)
-        SDL_FillRect(base, nullptr, 0);
+        SDL_FillRect(base, nullptr, SDL_MapRGB(base->format, 0, 0, 0));
     baseKey = key;
     baseFresh = true;
     fresh = base.Get() != nullptr;
@@ -75,7 +77,7 @@ void LayeredView::Fill(SDL_Rect where, Uint32 pixel)
     if (!view)
         return;
     // Clipped here, so that restoring the rectangle later covers the same pixels.
-    const SDL_Rect& clip = view->clip_rect;
+    const SDL_Rect clip = ClipRect(view);
     int x0 = std::max<int>(where.x, clip.x), y0 = std::max<int>(where.y, clip.y);
     int x1 = std::min<int>(where.x + where.w, clip.x + clip.w);
     int y1 = std::min<int>(where.y + where.h, clip.y + clip.h);

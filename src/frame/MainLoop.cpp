@@ -1,5 +1,6 @@
 #include "frame/MainLoop.h"
 
+#include "frame/Platform.h"
 #include "frame/State.h"
 
 #include <cstdio>
@@ -15,7 +16,7 @@ SDL_Surface* transitionBackground = nullptr;
 namespace {
 
 uint32_t SdlTicks() { return SDL_GetTicks(); }
-void SdlDelay(uint32_t ms) { SDL_Delay(ms); }
+void SdlDelay(uint32_t ms) { WaitBriefly(ms); }
 
 FrameClock frameClock = {SdlTicks, SdlDelay};
 FrameObserver* observer = nullptr;
@@ -179,9 +180,4 @@ bool MainLoopPass(uint32_t& lastFrame)
     return !quit;
 }
 
-void MainLoop()
-{
-    uint32_t lastFrame = FrameTicks();
-    while (MainLoopPass(lastFrame)) {
-    }
-}
+void MainLoop() { RunLoop(MainLoopPass, FrameTicks()); }

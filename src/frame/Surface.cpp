@@ -1,6 +1,7 @@
 #include "frame/Surface.h"
 
 #include "frame/MainLoop.h"
+#include "frame/Platform.h"
 
 #include <SDL_image.h>
 #include <algorithm>
@@ -40,8 +41,9 @@ void CopyArea(SDL_Surface* source, const SDL_Rect* area, SDL_Surface* target, Po
         area ? *area
              : SDL_Rect{0, 0, static_cast<Uint16>(source->w), static_cast<Uint16>(source->h)};
     const SDL_PixelFormat *f = source->format, *g = target->format;
-    const SDL_Rect& clip = target->clip_rect;
-    bool plain = (source->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0 && source != target &&
+    const SDL_Rect clip = ClipRect(target);
+    bool plain = PixelsAreMemory() && (source->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0 &&
+                 source != target &&
                  f->BitsPerPixel == g->BitsPerPixel && f->BytesPerPixel == g->BytesPerPixel &&
                  f->Rmask == g->Rmask && f->Gmask == g->Gmask && f->Bmask == g->Bmask &&
                  f->Amask == g->Amask && f->palette == nullptr && g->palette == nullptr;
@@ -98,7 +100,7 @@ SDL_Surface* CreateSurface(int width, int height)
     SDL_Surface* surface = SDL_CreateRGBSurface(screen->flags, width, height, f->BitsPerPixel,
                                                 f->Rmask, f->Gmask, f->Bmask, f->Amask);
     if (surface)
-        SDL_FillRect(surface, nullptr, 0);
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
     return surface;
 }
 
@@ -130,7 +132,7 @@ void DrawSurface(SDL_Surface* source, Position corner, Size size, SDL_Surface* d
 {
     if (!source || !destination)
         return;
-    const SDL_Rect& clip = destination->clip_rect;
+    const SDL_Rect clip = ClipRect(destination);
     int64_t x = where.x, y = where.y;
     int64_t sx = corner.x, sy = corner.y;
     int64_t w = size.w, h = size.h;
@@ -162,9 +164,10 @@ void DrawSurface(SDL_Surface* source, Position corner, Size size, SDL_Surface* d
         layer.source = source;
         layer.from = from;
         layer.to = to;
-        layer.flags = source->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY);
-        layer.alpha = source->format->alpha;
-        layer.colorkey = source->format->colorkey;
+        const Blending blending = SurfaceBlending(source);
+        layer.flags = blending.flags;
+        layer.alpha = blending.alpha;
+        layer.colorkey = blending.colorkey;
         captured->push_back(layer);
         return;
     }

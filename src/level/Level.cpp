@@ -1,5 +1,6 @@
 #include "level/Level.h"
 
+#include "frame/Platform.h"
 #include "frame/Surface.h"
 #include "objects/Building.h"
 #include "objects/Character.h"
@@ -174,7 +175,7 @@ void Level::DrawTerrain(SDL_Surface* target, Position camera)
 {
     if (!target || !tilesImage || width == 0 || height == 0)
         return;
-    const SDL_Rect& clip = target->clip_rect;
+    const SDL_Rect clip = ClipRect(target);
     int64_t left = FloorDiv(int64_t(camera.x) + clip.x, TILE_SIZE);
     int64_t right = FloorDiv(int64_t(camera.x) + clip.x + clip.w - 1, TILE_SIZE);
     int64_t top = FloorDiv(int64_t(camera.y) + clip.y, TILE_SIZE);
@@ -219,7 +220,7 @@ const std::vector<Object*>& Level::NearView(SDL_Surface* target, Position camera
         if (entry.second)
             reach = std::max<int64_t>({reach, entry.second->width, entry.second->height});
     const int64_t margin = reach + 2 * TILE_SIZE;
-    const SDL_Rect& clip = target->clip_rect;
+    const SDL_Rect clip = ClipRect(target);
     int64_t left = FloorDiv(int64_t(camera.x) + clip.x - margin, TILE_SIZE);
     int64_t right = FloorDiv(int64_t(camera.x) + clip.x + clip.w + margin, TILE_SIZE);
     int64_t top = FloorDiv(int64_t(camera.y) + clip.y - margin, TILE_SIZE);
@@ -261,7 +262,7 @@ const std::vector<Object*>& Level::NearView(SDL_Surface* target, Position camera
 bool Level::IsVisible(Position where, uint32_t w, uint32_t h, SDL_Surface* target,
                       Position camera) const
 {
-    const SDL_Rect& clip = target->clip_rect;
+    const SDL_Rect clip = ClipRect(target);
     int64_t x = int64_t(where.x) - camera.x, y = int64_t(where.y) - camera.y;
     return x + int64_t(w) > clip.x && x < int64_t(clip.x) + clip.w && y + int64_t(h) > clip.y &&
            y < int64_t(clip.y) + clip.h;

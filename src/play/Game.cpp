@@ -2,6 +2,7 @@
 
 #include "frame/Audio.h"
 #include "frame/MainLoop.h"
+#include "frame/Platform.h"
 #include "frame/Surface.h"
 #include "level/Level.h"
 #include "objects/Electron.h"
@@ -75,15 +76,14 @@ void Game::Update(unsigned int elapsed)
     if (selected && selected->life <= 0)
         selected = nullptr;
 
-    Uint8* keys = SDL_GetKeyState(nullptr);
     const int32_t step = static_cast<int32_t>(elapsed * 80u / 100u);
-    if (keys[SDLK_LEFT])
+    if (KeyHeld(SDLK_LEFT))
         camera.x -= step;
-    if (keys[SDLK_RIGHT])
+    if (KeyHeld(SDLK_RIGHT))
         camera.x += step;
-    if (keys[SDLK_UP])
+    if (KeyHeld(SDLK_UP))
         camera.y -= step;
-    if (keys[SDLK_DOWN])
+    if (KeyHeld(SDLK_DOWN))
         camera.y += step;
     // The upper clamp comes last: a level smaller than the view ends up
     // against the view's right or bottom edge.

@@ -2,6 +2,7 @@
 
 #include "frame/Audio.h"
 #include "frame/MainLoop.h"
+#include "frame/Platform.h"
 #include "frame/Surface.h"
 #include "screens/Menu.h"
 
@@ -49,7 +50,7 @@ void Intro::Draw(SDL_Surface* target)
 {
     DrawSurface(logoImage, target, Position{0, 0});
     DrawSurface(fadeImage, target, Position{0, 0});
-    drawnAlpha = fadeImage ? fadeImage->format->alpha : 0;
+    drawnAlpha = fadeImage ? SurfaceBlending(fadeImage).alpha : 0;
     drawnFlags = fadeImage ? fadeImage->flags & SDL_SRCALPHA : 0;
 }
 
@@ -57,6 +58,6 @@ bool Intro::PictureUnchanged()
 {
     if (drawnAlpha < 0)
         return false;
-    return !fadeImage || (fadeImage->format->alpha == drawnAlpha &&
+    return !fadeImage || (SurfaceBlending(fadeImage).alpha == drawnAlpha &&
                           (fadeImage->flags & SDL_SRCALPHA) == drawnFlags);
 }
