@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, in two sets:
 #   bash tools/setup.sh play   building and playing the game
+#   bash tools/setup.sh web    building the game for the browser
 #   bash tools/setup.sh test   that and everything the tests, the benchmarks,
 #                              the asset generator and the packaging checks
 #                              need (the default)
@@ -14,8 +15,14 @@ play=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libsdl-ttf2.0-dev
 )
+web=(
+  emscripten
+)
 test=(
   "${play[@]}"
+  "${web[@]}"
+  # the browser walk: Debian's chromium, driven over its DevTools protocol
+  chromium python3-websocket
   libgtest-dev libbenchmark-dev
   # fuzzing
   clang libclang-rt-14-dev
@@ -33,9 +40,10 @@ test=(
 
 case "$set_name" in
   play) packages=("${play[@]}") ;;
+  web) packages=("${web[@]}") ;;
   test) packages=("${test[@]}") ;;
   *)
-    echo "usage: bash tools/setup.sh [play|test]" >&2
+    echo "usage: bash tools/setup.sh [play|web|test]" >&2
     exit 2
     ;;
 esac

@@ -8,6 +8,7 @@
 
 // From Platform.js.
 extern "C" int tarvelin_surface_alpha(const SDL_Surface* surface);
+extern "C" int tarvelin_flips();
 
 Blending SurfaceBlending(const SDL_Surface* surface)
 {
@@ -45,11 +46,22 @@ void Finish()
     EM_ASM(if (Module['onGameClosed']) Module['onGameClosed']());
 }
 
+// A page that keeps Module.frameTimes gets the time of each pass that drew.
 void BrowserPass(void* arg)
 {
     BrowserLoop* loop = static_cast<BrowserLoop*>(arg);
+    const double start = emscripten_get_now();
+    const int flips = tarvelin_flips();
     try {
-        if (!loop->pass(loop->lastFrame))
+        const bool more = loop->pass(loop->lastFrame);
+        if (tarvelin_flips() != flips)
+            EM_ASM(
+                {
+                    if (Module['frameTimes'])
+                        Module['frameTimes'].push($0);
+                },
+                emscripten_get_now() - start);
+        if (!more)
             Finish();
     } catch (std::string& error) {
         printf("Exception: %s\n", error.c_str());

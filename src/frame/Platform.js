@@ -6,6 +6,18 @@
 // surface's pixels in the browser, so these blit and set the alpha as SDL 1.2
 // does on the desktop, without the read-back.
 mergeInto(LibraryManager.library, {
+  // The page's canvas is drawn as the game draws; a flip only counts.
+  $tarvelinFlips: 0,
+  tarvelin_flips__deps: ['$tarvelinFlips'],
+  tarvelin_flips: function() {
+    return tarvelinFlips;
+  },
+  SDL_Flip__deps: ['$tarvelinFlips'],
+  SDL_Flip: function(surf) {
+    tarvelinFlips = (tarvelinFlips + 1) | 0;
+    return 0;
+  },
+
   tarvelin_surface_alpha: function(surf) {
     var data = SDL.surfaces[surf];
     return data ? data.alpha : 255;

@@ -43,10 +43,10 @@ void CopyArea(SDL_Surface* source, const SDL_Rect* area, SDL_Surface* target, Po
     const SDL_PixelFormat *f = source->format, *g = target->format;
     const SDL_Rect clip = ClipRect(target);
     bool plain = PixelsAreMemory() && (source->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY)) == 0 &&
-                 source != target &&
-                 f->BitsPerPixel == g->BitsPerPixel && f->BytesPerPixel == g->BytesPerPixel &&
-                 f->Rmask == g->Rmask && f->Gmask == g->Gmask && f->Bmask == g->Bmask &&
-                 f->Amask == g->Amask && f->palette == nullptr && g->palette == nullptr;
+                 source != target && f->BitsPerPixel == g->BitsPerPixel &&
+                 f->BytesPerPixel == g->BytesPerPixel && f->Rmask == g->Rmask &&
+                 f->Gmask == g->Gmask && f->Bmask == g->Bmask && f->Amask == g->Amask &&
+                 f->palette == nullptr && g->palette == nullptr;
     bool inside = from.x >= 0 && from.y >= 0 && from.x + from.w <= source->w &&
                   from.y + from.h <= source->h && where.x >= clip.x && where.y >= clip.y &&
                   int64_t(where.x) + from.w <= int64_t(clip.x) + clip.w &&
