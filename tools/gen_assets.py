@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True  # keep the tree clean of __pycache__
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from assets import audio, level, screens, sprites, tiles  # noqa: E402
+from assets import audio, level, screens, signs, sprites, tiles  # noqa: E402
 from assets.common import DATA  # noqa: E402
 
 
@@ -22,6 +22,7 @@ def main(argv):
     os.makedirs(DATA, exist_ok=True)
     tiles.build()
     sprites.build()
+    signs.build()
     screens.build()
     level.build()
     if "--no-audio" not in argv:

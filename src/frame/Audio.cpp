@@ -3,6 +3,12 @@
 Mix_Music* music = nullptr;
 std::map<std::string, Mix_Chunk*> sounds;
 
+namespace {
+std::vector<std::string>* soundLog = nullptr;
+}
+
+void LogSounds(std::vector<std::string>* log) { soundLog = log; }
+
 void SetMusic(std::string name, int volume)
 {
     if (volume < 0)
@@ -25,6 +31,8 @@ void PlaySound(std::string name)
 {
     if (name.empty())
         return;
+    if (soundLog)
+        soundLog->push_back(name);
     Mix_Chunk* chunk = nullptr;
     auto found = sounds.find(name);
     if (found != sounds.end()) {

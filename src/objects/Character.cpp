@@ -6,6 +6,8 @@
 #include "objects/Building.h"
 #include "objects/RunningGame.h"
 
+#include <cstdlib>
+
 namespace Character {
 
 Character::Character(Type kind, Abilities can, Coordinates tile, std::string sheet,
@@ -122,6 +124,50 @@ void Character::PlanToward(const Object* target)
         attackTarget = nullptr;
         gatherTarget = nullptr;
     }
+}
+
+// The start GoTo and PlanToward would take, as RestartPath finds it.
+static Coordinates PlanStart(const Character& unit)
+{
+    const bool between = unit.position.x % TILE_SIZE != 0 || unit.position.y % TILE_SIZE != 0;
+    return between && !unit.path.empty() ? unit.path.front() : unit.Tile();
+}
+
+bool Character::CanReach(Coordinates tile) const
+{
+    Level* level = RunningGame::GetLevel();
+    if (!level)
+        return false;
+    const Coordinates start = PlanStart(*this);
+    if (start.x == tile.x && start.y == tile.y)
+        return true;
+    if (level->IsTerrainUsed(tile) && !level->GetObject(tile))
+        return false;
+    std::deque<Coordinates> route;
+    if (level->GetPathSearch().Find(this, start, &tile, 1, route))
+        return true;
+    // A living building's tile is left out of its own route, so from a
+    // neighbour the route is empty: the unit is there already.
+    const Object* o = level->GetObject(tile);
+    return o && o->life > 0 && o->AsBuilding() &&
+           std::abs(start.x - tile.x) + std::abs(start.y - tile.y) == 1;
+}
+
+bool Character::CanReach(const Object& target) const
+{
+    if (InReach(&target))
+        return true;
+    Level* level = RunningGame::GetLevel();
+    if (!level || target.Rows() <= 0 || target.Columns() <= 0)
+        return false;
+    const bool between = position.x % TILE_SIZE != 0 || position.y % TILE_SIZE != 0;
+    if (between && !path.empty())
+        return CanReach(target.Tile()); // PlanToward heads for the top tile then
+    for (int32_t r = 0; r < target.Rows(); ++r)
+        for (int32_t c = 0; c < target.Columns(); ++c)
+            if (CanReach(Coordinates{target.Tile().x + c, target.Tile().y + r}))
+                return true;
+    return false;
 }
 
 bool Character::InReach(const Object* target) const

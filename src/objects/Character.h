@@ -26,6 +26,11 @@ public:
     // Plans a route to tile into path; without keepTargets it ends any order.
     void GoTo(Coordinates tile, bool keepTargets);
     void Update(unsigned int elapsed) override;
+    // Whether GoTo(tile) or a standing order on target would find a way
+    // there now (already there counts). Asks the level's search into a path
+    // of its own: the unit and the map are left as they were.
+    bool CanReach(Coordinates tile) const;
+    bool CanReach(const Object& target) const;
 
     // How units plan. Null: the level's search; tests install a planner
     // written out step by step to compare the two.

@@ -7,6 +7,15 @@ Button::Button(Position at, Size extent, Position viewOffset, std::string name, 
     : sprite("button", at, 0), position(at), size(extent), offset(viewOffset), toggle(toggles)
 {
     icon = LoadIMG(name + "_icon.png");
+    offIcon = LoadIMG(name + "_icon_off.png");
+}
+
+bool Button::Hits(int64_t x, int64_t y) const
+{
+    x -= offset.x;
+    y -= offset.y;
+    return x >= position.x && x < int64_t(position.x) + size.w && y >= position.y &&
+           y < int64_t(position.y) + size.h;
 }
 
 void Button::Switch(bool on)
@@ -21,10 +30,7 @@ void Button::Update(SDL_Event& event)
         return;
     if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT)
         return;
-    int64_t x = int64_t(event.button.x) - offset.x;
-    int64_t y = int64_t(event.button.y) - offset.y;
-    if (x < position.x || x >= int64_t(position.x) + size.w || y < position.y ||
-        y >= int64_t(position.y) + size.h)
+    if (!Hits(event.button.x, event.button.y))
         return;
     if (toggle) {
         Switch(!active);
@@ -76,6 +82,5 @@ void Button::SendEvent()
 void Button::Draw(SDL_Surface* surface)
 {
     sprite.Draw(surface, Position{0, 0});
-    if (enabled)
-        DrawSurface(icon, surface, Position{position.x + 3, position.y + 3});
+    DrawSurface(enabled ? icon : offIcon, surface, Position{position.x + 3, position.y + 3});
 }

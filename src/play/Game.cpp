@@ -53,6 +53,9 @@ Game::Game(std::string levelName)
     portraitPosition = {130, 6};
     buildFreeImage = LoadIMG("selection_build_free.png");
     buildUsedImage = LoadIMG("selection_build_used.png");
+    copperNumber = {181, 160};
+    digits = Sprite("digits", Position{0, 0}, 0);
+    signs = Sprite("signs", Position{0, 0}, 0);
     SetMusic("music_game.mp3", 50);
 }
 
@@ -75,6 +78,12 @@ void Game::Update(unsigned int elapsed)
 {
     if (selected && selected->life <= 0)
         selected = nullptr;
+    if (refusal.left > elapsed) {
+        refusal.left -= elapsed;
+    } else {
+        refusal.left = 0;
+        refusal.sign = SIGN_NONE;
+    }
 
     const int32_t step = static_cast<int32_t>(elapsed * 80u / 100u);
     if (KeyHeld(SDLK_LEFT))
@@ -124,6 +133,8 @@ void Game::Update(unsigned int elapsed)
 void Game::BuildElectron()
 {
     auto* mcu = dynamic_cast<Building::MCU*>(selected);
+    if (!mcu || copper < buildCosts[BUILD_ELECTRON])
+        RefuseAtButton(mcu ? SIGN_NEED_ELECTRON : SIGN_SELECT_MCU, electronButton);
     if (mcu && copper >= buildCosts[BUILD_ELECTRON]) {
         printf("Building electron...\n");
         const int32_t x0 = mcu->Tile().x, y0 = mcu->Tile().y;
@@ -145,6 +156,8 @@ void Game::BuildElectron()
                 }
             }
         }
+        if (!built)
+            RefuseAtButton(SIGN_NO_SPOT, electronButton);
     }
     electronButton.Deactivate(true);
 }

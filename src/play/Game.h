@@ -10,6 +10,7 @@
 #include "frame/Types.h"
 #include "play/Button.h"
 #include "play/Gauge.h"
+#include "sprites/Sprite.h"
 
 #include <SDL.h>
 #include <array>
@@ -19,6 +20,9 @@
 
 class Level;
 class Object;
+namespace Character {
+class Character;
+}
 
 class Game : public State {
 public:
@@ -31,6 +35,32 @@ public:
         BUILD_ELECTRON = 4
     };
     static const uint32_t buildCosts[5];
+
+    // Why a click did nothing, shown as the frame of that number in the
+    // "signs" sheet. The four costs come at their build modes' numbers.
+    enum Sign : int32_t {
+        SIGN_NONE = -1,
+        SIGN_TILE_USED = 0,
+        SIGN_NEED_TRACK = BUILD_TRACK,
+        SIGN_NEED_POWER = BUILD_POWER,
+        SIGN_NEED_GROUND = BUILD_GROUND,
+        SIGN_NEED_ELECTRON = BUILD_ELECTRON,
+        SIGN_SELECT_MCU = 5,
+        SIGN_WIRE_MCU = 6,
+        SIGN_NO_SPOT = 7,
+        SIGN_NO_ROUTE = 8,
+        SIGN_NOT_A_MINE = 9,
+        SIGN_NOT_A_TARGET = 10,
+    };
+    static constexpr uint32_t SIGN_TIME = 1500; // ms a sign stays
+    // The answer to the last refused click, where the player looked: on the
+    // map (at a map pixel, so it scrolls with it) or beside a HUD button.
+    struct Refusal {
+        int32_t sign = SIGN_NONE;
+        bool onMap = false;
+        Position at;       // the sign's top-left corner
+        uint32_t left = 0; // ms it still shows
+    };
 
     // Throws a C string when the level cannot be loaded and a std::string
     // when "hud.png" is missing (the layout is taken from it).
@@ -73,6 +103,15 @@ public:
     int32_t buildMode = BUILD_NONE;
     OwnedSurface buildFreeImage;
     OwnedSurface buildUsedImage;
+    Refusal refusal;
+    Position copperNumber; // the HUD pixel right of and level with the copper count's top
+    Sprite digits;         // "digits": frame n shows n
+    Sprite signs;          // "signs": frame n shows Sign n
+
+    // The copper count and the refusal's sign on the view they belong to;
+    // Draw and the drawing cache both come through here.
+    void DrawCopperNumber(SDL_Surface* hudSurface) const;
+    void DrawSign(SDL_Surface* view, bool mapSign) const;
 
 private:
     // The seven buttons in the order they see events and are drawn.
@@ -84,6 +123,15 @@ private:
     void ClickMap(const SDL_MouseButtonEvent& click);
     void Place(Coordinates tile);
     void Order(Coordinates tile);
+    // Gives unit the order for tile (holding o, or none); the sign when the
+    // unit cannot carry it out, SIGN_NONE when it takes it.
+    int32_t OrderUnit(Character::Character& unit, Coordinates tile, Object* o);
+    void ClickHud(const SDL_MouseButtonEvent& click);
+    // A refused click: the "refused" sound and a sign for SIGN_TIME.
+    void Refuse(int32_t sign, bool onMap, Position at);
+    void RefuseOnTile(int32_t sign, Coordinates tile);
+    void RefuseAtButton(int32_t sign, const Button& button);
+    int32_t ElectronRefusal() const;
     void HandleNotification(const SDL_UserEvent& note);
     void BuildElectron();
     bool IsBuildable(Coordinates tile) const;

@@ -7,6 +7,7 @@
 #include "level/Level.h"
 #include "objects/Object.h"
 #include "sprites/Sprite.h"
+#include "sprites/SpriteInfo.h"
 
 #include <algorithm>
 
@@ -146,6 +147,7 @@ void Game::CollectMapLayers()
         if (buildMode == BUILD_POWER)
             preview({t.x, t.y + 1});
     }
+    DrawSign(mapView, true);
     mapLayers.End();
 }
 
@@ -172,6 +174,7 @@ void Game::CollectHudLayers()
     uint32_t filled = copper * copperGauge.size.h / maxCopper;
     fill(copperGauge.position.x, int64_t(copperGauge.position.y) + copperGauge.size.h - filled,
          copperGauge.size.w, filled, copperGauge.color);
+    DrawCopperNumber(hudView);
 
     if (selected) {
         uint32_t life = selected->life > 0 ? static_cast<uint32_t>(selected->life) : 0;
@@ -188,5 +191,33 @@ void Game::CollectHudLayers()
 
     for (Button* b : Buttons())
         b->Draw(hudView);
+    DrawSign(hudView, false);
     hudLayers.End();
+}
+
+void Game::DrawCopperNumber(SDL_Surface* hudSurface) const
+{
+    if (!digits.info)
+        return;
+    Sprite digit = digits;
+    const int32_t w = static_cast<int32_t>(digits.info->width);
+    uint32_t value = copper;
+    int32_t x = copperNumber.x;
+    do {
+        x -= w;
+        digit.SetFrame(value % 10);
+        digit.SetPosition(Position{x, copperNumber.y});
+        digit.Draw(hudSurface, Position{0, 0});
+        value /= 10;
+    } while (value > 0);
+}
+
+void Game::DrawSign(SDL_Surface* view, bool mapSign) const
+{
+    if (refusal.sign == SIGN_NONE || refusal.onMap != mapSign)
+        return;
+    Sprite sign = signs;
+    sign.SetFrame(static_cast<uint32_t>(refusal.sign));
+    sign.SetPosition(refusal.at);
+    sign.Draw(view, mapSign ? camera : Position{0, 0});
 }

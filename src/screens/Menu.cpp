@@ -31,6 +31,12 @@ Menu::Menu()
     backgroundImage = LoadIMG("menu_bg.png");
     playImage = LoadIMG("menu_play.png");
     exitImage = LoadIMG("menu_exit.png");
+    playLitImage = LoadIMG("menu_play_lit.png");
+    exitLitImage = LoadIMG("menu_exit_lit.png");
+    // The pointer may rest on a button already when the menu appears.
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    Point(x, y);
     if (musicFromIntro)
         musicFromIntro = false;
     else
@@ -39,8 +45,29 @@ Menu::Menu()
 
 void Menu::Update(unsigned int) {}
 
+void Menu::Point(int x, int y)
+{
+    hover = Hits(playImage, playPosition, x, y)   ? HOVER_PLAY
+            : Hits(exitImage, exitPosition, x, y) ? HOVER_EXIT
+                                                  : HOVER_NONE;
+}
+
+// A lit picture of another size would not match the button's click area.
+static SDL_Surface* Shown(SDL_Surface* image, SDL_Surface* lit, bool over)
+{
+    return over && image && lit && lit->w == image->w && lit->h == image->h ? lit : image;
+}
+
+SDL_Surface* Menu::PlayImage() const { return Shown(playImage, playLitImage, hover == HOVER_PLAY); }
+
+SDL_Surface* Menu::ExitImage() const { return Shown(exitImage, exitLitImage, hover == HOVER_EXIT); }
+
 void Menu::Update(SDL_Event& event)
 {
+    if (event.type == SDL_MOUSEMOTION) {
+        Point(event.motion.x, event.motion.y);
+        return;
+    }
     if (event.type != SDL_MOUSEBUTTONDOWN || event.button.button != SDL_BUTTON_LEFT)
         return;
     int x = event.button.x, y = event.button.y;
@@ -59,7 +86,8 @@ void Menu::Update(SDL_Event& event)
 void Menu::Draw(SDL_Surface* target)
 {
     DrawWhole(backgroundImage, target, Position{0, 0});
-    DrawWhole(playImage, target, playPosition);
-    DrawWhole(exitImage, target, exitPosition);
+    DrawWhole(PlayImage(), target, playPosition);
+    DrawWhole(ExitImage(), target, exitPosition);
     drawn = true;
+    drawnHover = hover;
 }

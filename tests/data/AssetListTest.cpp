@@ -71,7 +71,7 @@ TEST(AssetList, EveryNameTheCodeOpensIsOnTheList)
     const std::set<std::string> names = NamesInSources();
     ASSERT_GT(names.size(), 20u) << "src/ was not read";
     for (const std::string& name : names) {
-        // A file, a sprite, or a HUD button named after its icon.
+        // A file, a sprite, or a HUD button named after its icons.
         bool known = files.count(name) || sprites.count(name) || files.count(name + "_icon.png") ||
                      NOT_ASSETS.count(name);
         EXPECT_TRUE(known) << "src/ names \"" << name << "\", which the asset list in tests/support/Assets.cpp "
@@ -81,7 +81,7 @@ TEST(AssetList, EveryNameTheCodeOpensIsOnTheList)
     // And the other way: nothing on the list that the code no longer names.
     for (const std::string& f : files) {
         std::string stem = f;
-        for (const char* suffix : {".spr", ".png", "_icon"})
+        for (const char* suffix : {".spr", ".png", "_icon_off", "_icon"})
             if (stem.size() > std::string(suffix).size() &&
                 stem.compare(stem.size() - std::string(suffix).size(), std::string::npos, suffix) == 0 &&
                 !names.count(stem))

@@ -76,6 +76,21 @@ TEST_F(AudioTest, MissingSoundIsRetriedUntilItExists)
     EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
+TEST_F(AudioTest, TheSoundLogHearsEveryEffectAskedForWhileItIsSet)
+{
+    std::vector<std::string> log;
+    PlaySound("click.wav"); // before the log
+    LogSounds(&log);
+    PlaySound("click.wav"); // missing: asked for, not heard by a player, logged all the same
+    PlaySound("");
+    dir.WriteFile("click.wav", LongWav());
+    PlaySound("click.wav");
+    PlaySound("other.wav");
+    LogSounds(nullptr);
+    PlaySound("click.wav");
+    EXPECT_EQ(log, (std::vector<std::string>{"click.wav", "click.wav", "other.wav"}));
+}
+
 TEST_F(AudioTest, PresentSoundIsLoadedOnceAndPlayedEachTime)
 {
     dir.WriteFile("click.ogg", LongWav());

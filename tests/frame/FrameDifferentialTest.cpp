@@ -91,7 +91,10 @@ public:
         if (Game* g = transition ? nullptr : CurrentGame()) {
             cameras.insert({g->camera.x, g->camera.y});
             buildModes.insert(g->buildMode);
+            signs.insert({g->refusal.sign, g->refusal.onMap});
         }
+        if (auto* menu = transition ? nullptr : dynamic_cast<Menu*>(currentState))
+            menuHovers.insert(menu->hover);
         if (auto* over = transition ? nullptr : dynamic_cast<GameOver*>(currentState))
             endPictures.insert(over->image.Get());
     }
@@ -114,6 +117,8 @@ public:
     std::map<std::string, int> perScreen;
     std::set<std::pair<int, int>> cameras;
     std::set<int> buildModes;
+    std::set<std::pair<int, bool>> signs; // the refusal signs shown, and where
+    std::set<int> menuHovers;
     std::set<const SDL_Surface*> endPictures;
 };
 
@@ -161,9 +166,13 @@ protected:
 // units' fights), a won game and a lost one, and Exit.
 TEST_F(FrameDifferential, EveryFrameOfASessionMatchesTheReferenceDrawing)
 {
+    At(6800, [] { PushMotion(300, 420); }); // the pointer over Exit, then Play, then off both
+    At(7200, [] { PushMotion(300, 220); });
+    At(7600, [] { PushMotion(30, 30); });
     At(8000, [] { PushClick(300, 220); }); // Play, after the menu idled
     At(13000, [] { PushKey(SDLK_SPACE, true); }); // the story, scrolled a while
     uint32_t t = 16000;                // the game, faded in
+    At(t - 400, [] { ClickButton(&Game::powerButton); }); // too dear: a sign beside it
     At(t, [] {
         if (Object* e = First(IsElectron))
             ClickTile(TileOf(e));
@@ -172,6 +181,7 @@ TEST_F(FrameDifferential, EveryFrameOfASessionMatchesTheReferenceDrawing)
         if (Object* e = First(IsElectron))
             ClickTile({TileOf(e).x + 3, TileOf(e).y + 1}, SDL_BUTTON_RIGHT);
     });
+    At(t + 700, [] { ClickTile({0, 0}, SDL_BUTTON_RIGHT); }); // the board's corner: no route, while the map scrolls
     At(t += 1500, [] { SetKey(SDLK_RIGHT, true); });
     At(t += 700, [] { SetKey(SDLK_RIGHT, false), SetKey(SDLK_DOWN, true); });
     At(t += 500, [] { SetKey(SDLK_DOWN, false); });
@@ -185,6 +195,10 @@ TEST_F(FrameDifferential, EveryFrameOfASessionMatchesTheReferenceDrawing)
     for (int i = 0; i < 12; ++i)
         At(t += 50, [i] { PushMotion(100 + i * 23, 150 + i * 17); });
     At(t += 100, [] { PushClick(200, 250); });
+    At(t += 100, [] { // a building's tile is taken
+        if (Object* b = First(IsBuilding))
+            ClickTile(TileOf(b));
+    });
     At(t += 300, [] { ClickButton(&Game::powerButton); });
     for (int i = 0; i < 8; ++i)
         At(t += 60, [i] { PushMotion(60 + i * 40, 300 + i * 9); });
@@ -229,6 +243,10 @@ TEST_F(FrameDifferential, EveryFrameOfASessionMatchesTheReferenceDrawing)
     EXPECT_GT(comparer.cameras.size(), 20u) << "the map did not scroll";
     EXPECT_EQ(comparer.buildModes.size(), 3u) << "no mode, track and power preview: not all seen";
     EXPECT_EQ(comparer.endPictures.size(), 2u) << "not both end pictures";
+    for (auto sign : {std::make_pair(int(Game::SIGN_NEED_POWER), false),
+                      std::make_pair(int(Game::SIGN_NO_ROUTE), true), std::make_pair(int(Game::SIGN_TILE_USED), true)})
+        EXPECT_TRUE(comparer.signs.count(sign)) << "sign " << sign.first << " was not seen";
+    EXPECT_EQ(comparer.menuHovers.size(), 3u) << "the menu's buttons were not both lit";
     for (auto& [name, n] : comparer.perScreen)
         std::printf("  %-12s %d frames\n", name.c_str(), n);
     std::printf("  %d frames, %d of them not drawn\n", comparer.frames, comparer.undrawn);

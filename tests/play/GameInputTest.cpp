@@ -323,11 +323,12 @@ TEST_F(GameInputTest, ShortcutsActLikeClicksOnTheCommandButtons)
 
     ClickTile(OXYGEN, SDL_BUTTON_RIGHT);
     EXPECT_EQ(electron->attackTarget, At(OXYGEN));
+    const int playing = test::SoundsPlaying(); // the click and the order's answer
 
     // A again: nothing, not even a sound.
     test::PushKey(SDLK_a);
     PumpEvents();
-    EXPECT_EQ(test::SoundsPlaying(), 1);
+    EXPECT_EQ(test::SoundsPlaying(), playing);
     EXPECT_EQ(OnButtons(), "0100000");
 
     struct Step {
@@ -346,7 +347,7 @@ TEST_F(GameInputTest, ShortcutsActLikeClicksOnTheCommandButtons)
         EXPECT_EQ(g->commandMode, s.mode) << SDL_GetKeyName(s.key);
         EXPECT_EQ(OnButtons(), s.on) << SDL_GetKeyName(s.key);
     }
-    EXPECT_EQ(test::SoundsPlaying(), 4);
+    EXPECT_EQ(test::SoundsPlaying(), playing + 3);
 }
 
 TEST_F(GameInputTest, ButtonNotificationsKeepEachGroupConsistent)

@@ -87,8 +87,8 @@ void ReferenceDrawScreen(State* state, SDL_Surface* target)
         DrawSurface(intro->fadeImage, target, Position{0, 0});
     } else if (auto* menu = dynamic_cast<Menu*>(state)) {
         for (auto [image, at] : {std::make_pair(menu->backgroundImage.Get(), Position{0, 0}),
-                                 std::make_pair(menu->playImage.Get(), menu->playPosition),
-                                 std::make_pair(menu->exitImage.Get(), menu->exitPosition)}) {
+                                 std::make_pair(menu->PlayImage(), menu->playPosition),
+                                 std::make_pair(menu->ExitImage(), menu->exitPosition)}) {
             if (image)
                 DrawSurface(image, Position{0, 0},
                             Size{static_cast<uint32_t>(image->w), static_cast<uint32_t>(image->h)},
@@ -138,12 +138,14 @@ void ReferenceDrawGame(Game& g, SDL_Surface* target)
         if (g.buildMode == Game::BUILD_POWER)
             preview({t.x, t.y + 1});
     }
+    g.DrawSign(map, true);
 
     SDL_FillRect(hud, nullptr, SDL_MapRGB(hud->format, 0, 0, 0));
     DrawSurface(g.hud, hud, Position{0, 0});
     uint32_t filled = g.copper * g.copperGauge.size.h / g.maxCopper;
     Fill(hud, g.copperGauge.position.x, int64_t(g.copperGauge.position.y) + g.copperGauge.size.h - filled,
          g.copperGauge.size.w, filled, g.copperGauge.color);
+    g.DrawCopperNumber(hud);
     if (Object* s = g.selected) {
         uint32_t life = s->life > 0 ? static_cast<uint32_t>(s->life) : 0;
         uint32_t maxLife = s->maxLife > 0 ? static_cast<uint32_t>(s->maxLife) : 1;
@@ -159,6 +161,7 @@ void ReferenceDrawGame(Game& g, SDL_Surface* target)
     for (Button* b : {&g.moveButton, &g.attackButton, &g.gatherButton, &g.trackButton,
                       &g.powerButton, &g.groundButton, &g.electronButton})
         b->Draw(hud);
+    g.DrawSign(hud, false);
 
     DrawSurface(map, target, Position{0, 0});
     DrawSurface(hud, target, Position{map->w, 0});

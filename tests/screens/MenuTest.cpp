@@ -149,6 +149,52 @@ TEST_F(MenuTest, DrawsBackgroundAndButtonsAtTheirPositions)
     EXPECT_EQ(test::PixelAt(screen, 210, 380 + EXIT_H), 0x223344u);
 }
 
+TEST_F(MenuTest, AButtonIsLitWhileThePointerIsOverIt)
+{
+    data.WriteImage("menu_play_lit.png", PLAY_W, PLAY_H, 0x00FF00);
+    data.WriteImage("menu_exit_lit.png", EXIT_W, EXIT_H, 0xFF0000);
+    Menu* menu = StartMenu();
+    struct Case {
+        int x, y;
+        Uint32 play, exit;
+        bool redrawn; // since the case before
+    } cases[] = {
+        {400, 300, 0x00AA00, 0xAA0000, false},
+        {210, 180, 0x00FF00, 0xAA0000, true},
+        {210 + PLAY_W - 1, 180 + PLAY_H - 1, 0x00FF00, 0xAA0000, false},
+        {210 + PLAY_W, 180, 0x00AA00, 0xAA0000, true},
+        {215, 390, 0x00AA00, 0xFF0000, true},
+        {215, 180, 0x00FF00, 0xAA0000, true},
+        {0, 0, 0x00AA00, 0xAA0000, true},
+    };
+    menu->Draw(screen);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pointer at (" << c.x << ", " << c.y << ")");
+        SDL_Event motion = test::MotionEvent(c.x, c.y);
+        menu->Update(motion);
+        EXPECT_EQ(menu->PictureUnchanged(), !c.redrawn);
+        menu->Draw(screen);
+        EXPECT_TRUE(menu->PictureUnchanged());
+        EXPECT_EQ(test::PixelAt(screen, 211, 181), c.play);
+        EXPECT_EQ(test::PixelAt(screen, 211, 381), c.exit);
+    }
+    // Lit or not, a click does what it did.
+    SDL_Event over = test::MotionEvent(215, 390);
+    menu->Update(over);
+    SDL_Event click = Click(215, 390);
+    menu->Update(click);
+    EXPECT_EQ(currentState, nullptr);
+
+    // A lit picture that does not fit the button is not used.
+    data.WriteImage("menu_play_lit.png", PLAY_W + 1, PLAY_H, 0x00FF00);
+    menu = StartMenu();
+    SDL_Event onPlay = test::MotionEvent(215, 185);
+    menu->Update(onPlay);
+    EXPECT_EQ(menu->hover, Menu::HOVER_PLAY);
+    menu->Draw(screen);
+    EXPECT_EQ(test::PixelAt(screen, 211, 181), 0x00AA00u);
+}
+
 TEST_F(MenuTest, AMissingButtonIsNotClickable)
 {
     struct Case {

@@ -17,10 +17,16 @@ const std::vector<ImageAsset> IMAGES = {
     {"power_icon.png", 34, 34, 34, 34, 0x0000FF},
     {"ground_icon.png", 34, 34, 34, 34, 0x0000FF},
     {"electron_icon.png", 34, 34, 34, 34, 0x0000FF},
+    {"track_icon_off.png", 34, 34, 34, 34, 0x000080},
+    {"power_icon_off.png", 34, 34, 34, 34, 0x000080},
+    {"ground_icon_off.png", 34, 34, 34, 34, 0x000080},
+    {"electron_icon_off.png", 34, 34, 34, 34, 0x000080},
     {"qeld_small.png", 800, 600, 800, 600, 0x112233},
     {"menu_bg.png", 800, 600, 800, 600, 0x223344},
     {"menu_play.png", 0, 0, 380, 100, 0x00AA00},
     {"menu_exit.png", 0, 0, 380, 100, 0xAA0000},
+    {"menu_play_lit.png", 0, 0, 380, 100, 0x00FF00},
+    {"menu_exit_lit.png", 0, 0, 380, 100, 0xFF0000},
     {"gameintro_text.png", 800, 0, 800, 400, 0xCCCCCC},
     {"gameover_win.png", 800, 600, 800, 600, 0x00CC00},
     {"gameover_lose.png", 800, 600, 800, 600, 0xCC0000},
@@ -44,10 +50,12 @@ const std::vector<SpriteAsset> SPRITES = {
     {"cursor_goto", 0, 32, 32, 4, 50, false},
     {"cursor_attack", 0, 32, 32, 4, 50, false},
     {"cursor_gather", 0, 32, 32, 4, 50, false},
+    {"digits", 10, 9, 14, 10, 0, false},
+    {"signs", 11, 80, 16, 11, 0, false},
 };
 
-const std::vector<std::string> SOUNDS = {"click.ogg", "electron_attack.ogg", "oxygen_attack.ogg",
-                                         "building_destroyed.ogg"};
+const std::vector<std::string> SOUNDS = {"click.ogg",   "electron_attack.ogg", "oxygen_attack.ogg",
+                                         "building_destroyed.ogg", "refused.ogg", "ack.ogg"};
 
 const std::vector<std::string> MUSIC = {"music_menu.mp3", "music_game.mp3"};
 

@@ -312,6 +312,33 @@ def sfx_boom(sr=SFX_SR):
     return 0.9 * boom + 0.5 * rumble + 0.6 * crack
 
 
+def sfx_refused(sr=SFX_SR):
+    """Two short low buzzes, the second a step lower: "no". Nothing else in
+    the mix sits this low with this hard an edge, so it is told apart at once
+    from the clicks above it."""
+    n = int(0.24 * sr)
+    t = np.arange(n) / sr
+    out = np.zeros(n)
+    for start, freq in ((0.0, 196.0), (0.12, 147.0)):
+        m = int(0.1 * sr)
+        i = int(start * sr)
+        tt = np.arange(m) / sr
+        ph = 2 * np.pi * freq * tt
+        body = np.sign(np.sin(ph)) * 0.6 + 0.4 * np.sin(3 * ph)
+        env = np.minimum(1, tt / 0.004) * np.minimum(1, (0.1 - tt) / 0.02)
+        out[i:i + m] += smooth(body, 3) * env
+    return out
+
+
+def sfx_ack(sr=SFX_SR):
+    """A soft rising two-note blip: the order is taken."""
+    n = int(0.09 * sr)
+    t = np.arange(n) / sr
+    f = np.where(t < 0.035, 880.0, 1320.0)
+    ph = 2 * np.pi * np.cumsum(f) / sr
+    return np.sin(ph) * np.minimum(1, t / 0.003) * np.exp(-t * 28)
+
+
 # -------------------------------------------------------------------- output
 
 def _normalise(x, peak):
@@ -381,10 +408,10 @@ def _mp3(name, trk):
                         os.path.join(DATA, name)], check=True)
 
 
-def _ogg(name, x, serial, drive):
+def _ogg(name, x, serial, drive, peak=EFFECT_PEAK):
     """drive: soft saturation, which lowers an effect's peaks against its
     body, so it is heard over the music at the low peak that leaves room
-    for several at once."""
+    for several at once. peak: the decoded peak, at most EFFECT_PEAK."""
     x = _normalise(x, 1.0)
     x = np.tanh(drive * x) / np.tanh(drive)
     x = _fade_edges(_normalise(x, 0.9), SFX_SR, 2)
@@ -400,13 +427,13 @@ def _ogg(name, x, serial, drive):
                         "reverse"], check=True)
         # The encoder's ringing lifts a saturated effect's peak by up to 3 dB,
         # so the level is set from what an encoded try decodes to.
-        gain = EFFECT_PEAK / 0.9
+        gain = peak / 0.9
         for _ in range(3):
             level = os.path.join(tmp, "level.wav")
             subprocess.run(["sox", "-R", raw, level, "vol", "%.6f" % gain], check=True)
             subprocess.run(["oggenc", "--quiet", "-q", "5", "--serial", str(serial), "-o", out,
                             level], check=True)
-            gain *= EFFECT_PEAK / _decoded_peak(out)
+            gain *= peak / _decoded_peak(out)
 
 
 def _decoded_peak(path):
@@ -420,11 +447,14 @@ def build():
     _ogg("electron_attack.ogg", sfx_zap(), 102, drive=3.0)
     _ogg("oxygen_attack.ogg", sfx_hiss(), 103, drive=3.0)
     _ogg("building_destroyed.ogg", sfx_boom(), 104, drive=3.0)
+    _ogg("refused.ogg", sfx_refused(), 105, drive=1.5)
+    # Heard with every order, so it stays below the others.
+    _ogg("ack.ogg", sfx_ack(), 106, drive=1.5, peak=0.6 * EFFECT_PEAK)
     _mp3("music_menu.mp3", music_menu())
     _mp3("music_game.mp3", music_game())
     effects = max(_decoded_peak(os.path.join(DATA, n)) for n in
                   ("click.ogg", "electron_attack.ogg", "oxygen_attack.ogg",
-                   "building_destroyed.ogg"))
+                   "building_destroyed.ogg", "refused.ogg", "ack.ogg"))
     for name, volume in MUSIC_VOLUME.items():
         worst = _decoded_peak(os.path.join(DATA, name)) * volume / 128 + EFFECTS_AT_ONCE * effects
         assert worst < 1.0, (name, worst)

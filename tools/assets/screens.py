@@ -3,11 +3,11 @@
 import math
 import os
 
-from PIL import Image, ImageDraw, ImageFilter
+from PIL import Image, ImageDraw, ImageFilter, ImageFont
 
 from . import sprites
-from .common import (BOARD, BOARD_DARK, BOARD_LIGHT, COPPER, COPPER_HI, COPPER_LO, GOLD, ROOT,
-                     SILK, VOID, Canvas, font, mix, rng, save_png, shade)
+from .common import (BOARD, BOARD_DARK, BOARD_LIGHT, COPPER, COPPER_HI, COPPER_LO, FONT_DIR, GOLD,
+                     ROOT, SILK, VOID, Canvas, font, mix, rng, save_png, shade)
 from .tiles import board
 
 PANEL = (16, 34, 26)
@@ -26,6 +26,7 @@ COMMAND_X = (15, 80, 145)
 BUILD_X = 15
 BUILD_Y = {"track": 189, "power": 237, "ground": 285, "electron": 381}
 BUILD_COST = {"track": 2, "power": 20, "ground": 10, "electron": 10}
+COPPER_NUMBER = (138, 157, 44, 16)  # the game's copper count: right edge 180, top 158
 
 
 # ------------------------------------------------------------------------ HUD
@@ -102,7 +103,13 @@ def hud():
     c.text(62, BUILD_Y["electron"] + 38, "at a live MCU", 6, LABEL_DIM, bold=False, anchor="lm")
 
     gx, gy, gw, gh = GAUGE
-    c.text(gx + gw / 2, 168, "COPPER", 8, CU, anchor="mm")
+    # The count beside the gauge: the game draws its digits right-aligned
+    # in this well, a coin before them as on the costs.
+    nx, ny, nw, nh = COPPER_NUMBER
+    c.text(nx - 6, ny + nh / 2, "COPPER", 9, CU, anchor="rm")
+    _well(c, nx, ny, nw, nh, (26, 16, 8))
+    c.ellipse(nx + 6, ny + nh / 2, 4, fill=COPPER_LO)
+    c.ellipse(nx + 6, ny + nh / 2, 3.2, fill=COPPER)
     _well(c, gx, gy, gw, gh, (26, 16, 8))
     for k in range(1, 10):
         ty = gy + gh - k * gh // 10
@@ -111,14 +118,65 @@ def hud():
     c.text(gx + gw + 8, gy + 1, "100", 6, LABEL_DIM, bold=False, anchor="lt")
     c.text(gx + gw + 8, gy + gh - 1, "0", 6, LABEL_DIM, bold=False, anchor="lb")
 
-    help_lines = [("L-click", "select, place"), ("R-click", "order, cancel"),
-                  ("M A G", "command mode"), ("Arrows", "scroll map"), ("Esc", "menu")]
     _heading(c, 8, 130, 440, "CONTROLS")
-    for i, (k, v) in enumerate(help_lines):
-        yy = 456 + i * 24
-        c.text(10, yy, k, 7, LABEL, anchor="lm")
-        c.text(10, yy + 10, v, 7, LABEL_DIM, bold=False, anchor="lm")
+    # The help sits on a plain plate, no trace behind it, so every letter
+    # keeps its contrast.
+    hx0, hy0, hx1, hy1 = HELP_PLATE
+    c.rrect(hx0, hy0, hx1, hy1, 4, fill=PANEL_LINE)
+    c.rrect(hx0 + 1, hy0 + 1, hx1 - 1, hy1 - 1, 3.5, fill=HELP_BG)
+    behind = c.image().convert("RGB")
+    texts = []
+    for i, (k, v) in enumerate(HELP_LINES):
+        yy = hy0 + 12 + i * 19
+        texts.append((10, yy, k, HELP_SIZE, LABEL, True))
+        texts.append((HELP_DESC_X, yy, v, HELP_SIZE, HELP_TEXT, False))
+    for x, y, txt, size, col, bold in texts:
+        c.d.text((x * c.s, y * c.s), txt, font=_help_font(size * c.s, bold), fill=col + (255,),
+                 anchor="lm")
+    _check_help(behind, texts, hx1)
     return c.image().convert("RGB")
+
+
+# The panel's help: at least 11 px, and at least 4.5:1 against the pixels
+# behind every letter (WCAG's contrast of relative luminances).
+HELP_LINES = [("L-click", "select, place"), ("R-click", "order, cancel"),
+              ("M A G", "order mode"), ("Arrows", "scroll the map"), ("Esc", "menu")]
+HELP_SIZE = 11
+HELP_DESC_X = 54
+HELP_PLATE = (6, 450, 133, 550)
+HELP_BG = (10, 22, 17)
+HELP_TEXT = (200, 214, 204)
+MIN_CONTRAST = 4.5
+
+
+def _help_font(px, bold):
+    name = "DejaVuSansCondensed-Bold.ttf" if bold else "DejaVuSansCondensed.ttf"
+    return ImageFont.truetype(os.path.join(FONT_DIR, name), px)
+
+
+def _luminance(rgb):
+    def lin(v):
+        v /= 255.0
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (lin(v) for v in rgb[:3])
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((_luminance(a), _luminance(b)), reverse=True)
+    return (la + 0.05) / (lb + 0.05)
+
+
+def _check_help(behind, texts, right):
+    for x, y, txt, size, col, bold in texts:
+        assert size >= 11, (txt, size)
+        f = _help_font(size, bold)
+        x0, y0, x1, y1 = f.getbbox(txt, anchor="lm")
+        box = (int(x + x0), int(y + y0), int(x + x1) + 1, int(y + y1) + 1)
+        assert box[2] <= right, (txt, box)
+        pixels = behind.crop(box).getdata()
+        worst = min(contrast(col, p) for p in pixels)
+        assert worst >= MIN_CONTRAST, (txt, worst)
 
 
 # ----------------------------------------------------------------- selections
@@ -252,14 +310,15 @@ def menu_bg():
     return c.image().convert("RGB")
 
 
-def menu_button(txt, accent):
+def menu_button(txt, accent, lit=False):
+    """lit: the pointer is over it: a bright rim and a lighter plate."""
     c = Canvas(380, 100)
     c.rrect(0, 0, 380, 100, 16, fill=(4, 8, 6, 230))
-    c.rrect(3, 3, 377, 97, 14, fill=COPPER_LO)
-    c.rrect(6, 6, 374, 94, 12, fill=COPPER)
-    c.rrect(10, 10, 370, 90, 9, fill=(14, 40, 28))
-    c.rrect(10, 10, 370, 48, 9, fill=(22, 58, 40))
-    c.rect(10, 40, 370, 50, fill=(22, 58, 40))
+    c.rrect(3, 3, 377, 97, 14, fill=GOLD if lit else COPPER_LO)
+    c.rrect(6, 6, 374, 94, 12, fill=COPPER_HI if lit else COPPER)
+    c.rrect(10, 10, 370, 90, 9, fill=(24, 66, 46) if lit else (14, 40, 28))
+    c.rrect(10, 10, 370, 48, 9, fill=(36, 92, 64) if lit else (22, 58, 40))
+    c.rect(10, 40, 370, 50, fill=(36, 92, 64) if lit else (22, 58, 40))
     # Pins down both sides make the plate read as a chip.
     for i in range(4):
         y = 24 + i * 16
@@ -270,14 +329,14 @@ def menu_button(txt, accent):
     return c
 
 
-def menu_play():
-    c = menu_button("PLAY", (70, 170, 90))
+def menu_play(lit=False):
+    c = menu_button("PLAY", (70, 170, 90), lit)
     c.poly([(49, 39), (49, 61), (67, 50)], fill=(240, 255, 240))
     return c.image()
 
 
-def menu_exit():
-    c = menu_button("EXIT", (190, 60, 50))
+def menu_exit(lit=False):
+    c = menu_button("EXIT", (190, 60, 50), lit)
     c.line([(48, 42), (64, 58)], (255, 240, 236), 4)
     c.line([(48, 58), (64, 42)], (255, 240, 236), 4)
     return c.image()
@@ -453,6 +512,8 @@ def build():
     save_png(menu_bg(), "menu_bg.png")
     save_png(menu_play(), "menu_play.png")
     save_png(menu_exit(), "menu_exit.png")
+    save_png(menu_play(True), "menu_play_lit.png")
+    save_png(menu_exit(True), "menu_exit_lit.png")
     save_png(game_intro_text(), "gameintro_text.png")
     save_png(game_over(True), "gameover_win.png")
     save_png(game_over(False), "gameover_lose.png")
