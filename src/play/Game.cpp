@@ -78,6 +78,7 @@ void Game::Update(unsigned int elapsed)
 {
     if (selected && selected->life <= 0)
         selected = nullptr;
+    answerSounding = answerSounding > elapsed ? answerSounding - elapsed : 0;
     if (refusal.left > elapsed) {
         refusal.left -= elapsed;
     } else {

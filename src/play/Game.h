@@ -104,6 +104,10 @@ public:
     OwnedSurface buildFreeImage;
     OwnedSurface buildUsedImage;
     Refusal refusal;
+    // ms until the last answer's sound has ended; until then clicks are
+    // answered by their signs alone, so answers never pile up in the mix.
+    uint32_t answerSounding = 0;
+    static constexpr uint32_t ACK_MS = 90, REFUSED_MS = 240; // the sounds' lengths
     Position copperNumber; // the HUD pixel right of and level with the copper count's top
     Sprite digits;         // "digits": frame n shows n
     Sprite signs;          // "signs": frame n shows Sign n
@@ -129,6 +133,7 @@ private:
     void ClickHud(const SDL_MouseButtonEvent& click);
     // A refused click: the "refused" sound and a sign for SIGN_TIME.
     void Refuse(int32_t sign, bool onMap, Position at);
+    void Answer(const char* sound, uint32_t length);
     void RefuseOnTile(int32_t sign, Coordinates tile);
     void RefuseAtButton(int32_t sign, const Button& button);
     int32_t ElectronRefusal() const;

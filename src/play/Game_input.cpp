@@ -131,7 +131,7 @@ void Game::Order(Coordinates tile)
     else
         level->AddOneShotSprite("cursor_goto", tile);
     if (sign == SIGN_NONE)
-        PlaySound("ack.ogg");
+        Answer("ack.ogg", ACK_MS);
     else
         RefuseOnTile(sign, tile);
 }
@@ -185,9 +185,17 @@ int32_t Game::ElectronRefusal() const
     return copper < buildCosts[BUILD_ELECTRON] ? SIGN_NEED_ELECTRON : SIGN_NONE;
 }
 
+void Game::Answer(const char* sound, uint32_t length)
+{
+    if (answerSounding > 0)
+        return;
+    PlaySound(sound);
+    answerSounding = length;
+}
+
 void Game::Refuse(int32_t sign, bool onMap, Position at)
 {
-    PlaySound("refused.ogg");
+    Answer("refused.ogg", REFUSED_MS);
     refusal = Refusal{sign, onMap, at, SIGN_TIME};
 }
 

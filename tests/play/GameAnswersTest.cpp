@@ -141,6 +141,7 @@ TEST_F(GameAnswersTest, AMapClickIsAnsweredByASoundAndRefusalsByASignOnTheTile)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g->refusal = {};
+        g->answerSounding = 0;
         g->copper = c.setup == ORDER ? 10 : 100; // the button must be enabled to be clicked
         Frame();
         if (c.setup == ORDER) {
@@ -176,6 +177,39 @@ TEST_F(GameAnswersTest, AMapClickIsAnsweredByASoundAndRefusalsByASignOnTheTile)
             unit->GoTo(unit->Tile(), false);
             unit->path.clear();
         }
+    }
+}
+
+TEST_F(GameAnswersTest, AnswersComeOneAtATimeSoTheyNeverPileUpInTheMix)
+{
+    Begin();
+    g->selected = At(ELECTRON);
+    // Four clicks in one pass of polling: one sound, every sign still shown.
+    test::PushClickTile(FREE, g->camera, SDL_BUTTON_RIGHT);
+    test::PushClickTile(BLOCKED, g->camera, SDL_BUTTON_RIGHT);
+    test::PushClickTile(FREE, g->camera, SDL_BUTTON_RIGHT);
+    test::PushClickTile(POCKET, g->camera, SDL_BUTTON_RIGHT);
+    PumpEvents();
+    EXPECT_EQ(Heard(), "ack.ogg");
+    EXPECT_EQ(g->refusal.sign, Game::SIGN_NO_ROUTE);
+    EXPECT_EQ(g->refusal.at.x, POCKET.x * 32 + 16 - 40);
+
+    struct Step {
+        unsigned int wait; // ms of play before the click
+        Coordinates tile;
+        const char* heard;
+    } steps[] = {
+        {64, BLOCKED, ""},                  // the blip still sounds
+        {32, BLOCKED, "refused.ogg"},       // its 90 ms are over
+        {224, FREE, ""},                    // the buzz lasts 240 ms
+        {16, FREE, "ack.ogg"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << "after " << s.wait << " ms");
+        for (unsigned int t = 0; t < s.wait; t += 16)
+            Frame();
+        ClickTile(s.tile, SDL_BUTTON_RIGHT);
+        EXPECT_EQ(Heard(), s.heard);
     }
 }
 
@@ -222,6 +256,7 @@ TEST_F(GameAnswersTest, AClickOnADisabledButtonSaysWhyBesideIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g->refusal = {};
+        g->answerSounding = 0;
         g->copper = c.copper;
         g->selected = c.mcuSelected ? mcu : nullptr;
         mcu->powered = mcu->grounded = c.wired;
