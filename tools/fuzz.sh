@@ -6,6 +6,7 @@
 # ./build-fuzz/fuzz/level_fuzz FILE (or spr_fuzz), FILE an absolute path.
 #   bash tools/fuzz.sh          # a short run of each target, as the test command does
 #   bash tools/fuzz.sh 3600     # an hour each
+#   bash tools/fuzz.sh build    # only builds them (TARVELIN_JOBS caps the jobs)
 # An input that runs longer than FUZZ_TIMEOUT seconds (default 10) counts as
 # a hang and fails the run.
 set -euo pipefail
@@ -13,7 +14,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 seconds="${1:-30}"
 case "$seconds" in
-  '' | *[!0-9]*) echo "usage: bash tools/fuzz.sh [SECONDS]" >&2; exit 2 ;;
+  build) ;;
+  '' | *[!0-9]*) echo "usage: bash tools/fuzz.sh [SECONDS | build]" >&2; exit 2 ;;
 esac
 
 for tool in clang clang++; do
@@ -22,7 +24,8 @@ done
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARVELIN_FUZZ=ON -DTARVELIN_TESTS=OFF -DTARVELIN_BENCH=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target level_fuzz spr_fuzz >/dev/null
+cmake --build build-fuzz -j"${TARVELIN_JOBS:-$(nproc)}" --target level_fuzz spr_fuzz >/dev/null
+[ "$seconds" != build ] || exit 0
 
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-fuzz-XXXXXX")"
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"

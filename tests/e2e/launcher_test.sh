@@ -5,6 +5,8 @@
 # notification when notify-send is on PATH, the program's own output is left
 # as it is, and a signal to the launcher reaches the program.
 # Usage: launcher_test.sh [<tarvelin binary, unused>] <repository root>
+# The stand-in loads no SDL:
+# stacks: once
 set -euo pipefail
 root=$(realpath "${2:-$(dirname "${BASH_SOURCE[0]}")/../..}")
 source "$root/tests/e2e/lib.sh"

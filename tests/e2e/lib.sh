@@ -1,6 +1,17 @@
 # Helpers for the real-window tests: a private Xvfb, screenshots, keys.
 # Source it from a test script (bash, set -euo pipefail). Nothing here kills
 # by name: every process is stopped by the pid this file recorded for it.
+#
+# Every tests/e2e/NAME_test.sh is a test of its own: ctest runs it once per
+# SDL 1.2 stack as "NAME_test (classic)" and "NAME_test (compat)", as
+#   bash tests/e2e/NAME_test.sh <the tarvelin binary> <the repository root>
+# with TARVELIN_SDL_STACK naming the stack (e2e_start_game puts the game on
+# it), from a working directory of no meaning: a script makes its own with
+# e2e_tmpdir. A script whose result cannot depend on the stack (it runs
+# both itself, or no SDL at all) says so in a line of its own
+#   # stacks: once
+# and then runs once, as "NAME_test (none)", without TARVELIN_SDL_STACK.
+# A new script needs no other change: the next build finds it.
 
 E2E_XVFB_PID=""
 E2E_TMP=""
@@ -39,7 +50,7 @@ e2e_compat_libdir() {
 
 # e2e_on_stack COMMAND...: replaces the current (sub)shell with the command,
 # on the stack e2e_stack names. On compat, E2E_GAME_PRELOAD (if set) is
-# preloaded into the game: see the sanitizer window test in tools/test.sh.
+# preloaded into the game: see the sanitizer window test in tests/CMakeLists.txt.
 e2e_on_stack() {
   local dir
   case "$(e2e_stack)" in

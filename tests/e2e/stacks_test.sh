@@ -6,6 +6,8 @@
 # fade runs, compared pixel by pixel across the stacks.
 # Usage: stacks_test.sh <tarvelin binary or its build dir> <repository root>
 # Set E2E_KEEP to a directory to keep the screenshots.
+# It runs both stacks itself:
+# stacks: once
 set -euo pipefail
 root=$(realpath "$2")
 bin=$1
@@ -13,12 +15,6 @@ bin=$1
 bin=$(realpath "$bin")
 source "$root/tests/e2e/lib.sh"
 
-# This script runs both stacks itself; the run for the compatibility stack
-# would only repeat it.
-if [ "${TARVELIN_SDL_STACK:-classic}" != classic ]; then
-  echo "stacks_test: 0 checks passed here: both stacks are compared in the classic run"
-  exit 0
-fi
 e2e_compat_libdir >/dev/null || e2e_fail "the compatibility library is missing (package libsdl1.2-compat)"
 
 game_pid=
