@@ -1,7 +1,8 @@
-// The connection pass as the game runs it (only after changes that can alter
-// it) against the pass after every change, on random small boards crowded
-// with buildings that are placed, damaged, killed, built over and removed
-// while units walk: flags, pictures, life and sparks must agree every frame.
+// The connection pass and its reactions as the game runs them (only after
+// changes that can alter them) against the update written out from the
+// rules, on random small boards crowded with buildings that are placed,
+// damaged, killed, built over and removed while units walk: flags, pictures,
+// life and sparks must agree every frame.
 #include "level/Level.h"
 
 #include "frame/MainLoop.h"
@@ -13,8 +14,10 @@
 #include "objects/Power.h"
 #include "objects/Track.h"
 #include "play/Game.h"
+#include "reference/ReferenceConnections.h"
 #include "support/GameFixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -29,9 +32,9 @@ constexpr int SIZE = 12;
 struct Board {
     test::QuietGame play;
     std::vector<Object*> all; // in the order both boards made them
-    bool everyTime;
+    bool reference;
 
-    Board(bool every, const std::string& level) : everyTime(every) { play.Start(level); }
+    Board(bool written, const std::string& level) : reference(written) { play.Start(level); }
     Level& GetLevel() { return play.GetLevel(); }
     void Add(Object* o)
     {
@@ -42,9 +45,10 @@ struct Board {
     void Frame()
     {
         game = &play.GetGame();
-        if (everyTime)
-            GetLevel().ConnectionsChanged();
-        GetLevel().Update(16);
+        if (reference)
+            test::ReferenceLevelUpdate(GetLevel(), 16);
+        else
+            GetLevel().Update(16);
     }
 };
 
@@ -67,7 +71,7 @@ std::string Snapshot(Board& board)
 
 } // namespace
 
-TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesThePassAfterEveryChange)
+TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesTheReference)
 {
     test::TempDataDir dir;
     dir.WriteGameAssets();
@@ -77,10 +81,10 @@ TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesThePassAfterEve
 
     int frames = 0, linked = 0, damaged = 0, removals = 0, builtOver = 0;
     for (int run = 0; run < 60; ++run) {
-        Board lazy(false, level), every(true, level);
+        Board lazy(false, level), written(true, level);
         auto both = [&](auto make) {
             lazy.Add(make());
-            every.Add(make());
+            written.Add(make());
         };
         // A ground beside a powered track and a power station beside a
         // grounded one: both take damage after every pass until they die.
@@ -97,7 +101,7 @@ TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesThePassAfterEve
             Coordinates at{roll(0, SIZE - 1), roll(0, SIZE - 2)};
             size_t pick = size_t(roll(0, int(lazy.all.size()) - 1));
             Object* a = lazy.all[pick];
-            Object* b = every.all[pick];
+            Object* b = written.all[pick];
             if (roll(0, 1)) // on top of something, where links are made
                 at = Coordinates{a->position.x / TILE_SIZE + roll(0, 1), a->position.y / TILE_SIZE - 1};
             game = &lazy.play.GetGame();
@@ -122,19 +126,19 @@ TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesThePassAfterEve
                 });
             } else if (op < 11) {
                 int damage = roll(0, 1) ? 1 : 10;
-                for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&every, b}}) {
+                for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&written, b}}) {
                     game = &board->play.GetGame();
                     o->DealDamage(damage);
                 }
             } else if (op < 12 && a->life >= 0) {
-                for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&every, b}}) {
+                for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&written, b}}) {
                     game = &board->play.GetGame();
                     board->GetLevel().RemoveObject(o);
                 }
                 ++removals;
             } else if (op < 16 && a->type == Object::CHARACTER) {
                 Coordinates to{roll(0, SIZE - 1), roll(0, SIZE - 1)};
-                for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&every, b}}) {
+                for (auto [board, o] : {std::pair{&lazy, a}, std::pair{&written, b}}) {
                     game = &board->play.GetGame();
                     static_cast<Character::Character*>(o)->GoTo(to, false);
                 }
@@ -142,10 +146,10 @@ TEST(ConnectionsDifferential, PassOnlyAfterRelevantChangesMatchesThePassAfterEve
             // Several frames per change, so that passes also fall between changes.
             for (int k = roll(1, 3); k > 0; --k) {
                 lazy.Frame();
-                every.Frame();
+                written.Frame();
             }
             game = nullptr;
-            std::string x = Snapshot(lazy), y = Snapshot(every);
+            std::string x = Snapshot(lazy), y = Snapshot(written);
             ASSERT_EQ(x, y) << "run " << run << " frame " << frame;
             for (const Object* o : lazy.all) {
                 if (o->type != Object::BUILDING || o->life <= 0)
@@ -178,8 +182,8 @@ TEST(ConnectionsDifferential, ATrackLeavingTheListIsAChange)
     test::TempDataDir dir;
     dir.WriteGameAssets();
     const std::string level = test::LevelText(12, 12);
-    Board lazy(false, level), every(true, level);
-    for (Board* board : {&lazy, &every}) {
+    Board lazy(false, level), written(true, level);
+    for (Board* board : {&lazy, &written}) {
         auto* old = new Building::Track({5, 5});
         board->Add(old);
         old->SetLife(0, false);
@@ -192,10 +196,106 @@ TEST(ConnectionsDifferential, ATrackLeavingTheListIsAChange)
     }
     for (int frame = 0; frame < 5; ++frame) {
         lazy.Frame();
-        every.Frame();
+        written.Frame();
         game = nullptr;
-        ASSERT_EQ(Snapshot(lazy), Snapshot(every)) << "frame " << frame;
+        ASSERT_EQ(Snapshot(lazy), Snapshot(written)) << "frame " << frame;
     }
     // The track beside the ground is grounded once the old track's search is gone.
     EXPECT_TRUE(static_cast<Building::Building*>(lazy.all[1])->grounded);
+}
+
+// Each kind of change the connections can see, made while a unit walks
+// elsewhere: the level changes in every frame, so only the change itself can
+// call for a new pass. The game against the reference in every frame.
+TEST(ConnectionsDifferential, EveryKindOfChangeIsSeen)
+{
+    test::TempDataDir dir;
+    dir.WriteGameAssets();
+    const std::string level = test::LevelText(12, 12);
+    using Step = std::function<void(Board&)>;
+    struct Case {
+        const char* name;
+        Step setUp;  // before the first frame; board.all numbers what it adds
+        Step change; // after the third frame
+    };
+    // Under (3, 3) a ground; (5, 3) a lone track; the walker added last.
+    const Step groundedTrack = [](Board& b) {
+        b.Add(new Building::Track({3, 3}));
+        b.Add(new Building::Ground({3, 4}));
+        b.Add(new Building::Track({5, 3}));
+    };
+    const std::vector<Case> cases = {
+        {"a building's cell cleared", groundedTrack,
+         [](Board& b) { b.GetLevel().SetObject({3, 4}, nullptr); }},
+        {"a building written into another cell", groundedTrack,
+         [](Board& b) { b.GetLevel().SetObject({5, 4}, b.all[1]); }},
+        {"a dead ground revived",
+         [&](Board& b) {
+             groundedTrack(b);
+             b.all[1]->SetLife(0, false);
+         },
+         [](Board& b) { b.all[1]->SetLife(5, false); }},
+        // A ground at (5, 5) with tracks beside and above it, and first in the
+        // list a track off the grid whose search starts at the ground's tile:
+        // while it is listed, the track beside the ground is not grounded.
+        {"a track whose tile a ground took, removed",
+         [](Board& b) {
+             auto* old = new Building::Track({6, 6});
+             b.Add(old);
+             b.GetLevel().SetObject({6, 6}, nullptr);
+             old->position = Position{5 * TILE_SIZE, 5 * TILE_SIZE};
+             b.Add(new Building::Ground({5, 5}));
+             b.Add(new Building::Track({4, 5}));
+             b.Add(new Building::Track({5, 4}));
+         },
+         [](Board& b) { b.GetLevel().RemoveObject(b.all[0]); }},
+        {"a dead two-tile track built over on its second tile",
+         [](Board& b) {
+             auto* wide = new Building::Building(Building::Building::TRACK, {4, 5},
+                                                 CoordinatesSize{2, 1}, "track2", 50);
+             b.Add(wide);
+             wide->SetLife(0, false);
+         },
+         [](Board& b) {
+             b.Add(new Building::Ground({5, 5})); // over the remains, which leave at the next update
+             b.Add(new Building::Track({6, 5}));  // beside the ground, before the one above it
+             b.Add(new Building::Track({5, 4}));
+         }},
+        // A power station joined to a powered track above it by one search and
+        // to a grounded one beside its lower tile by another: it dies of the
+        // damage in an update that found nothing else changed, and the track
+        // above it, later in the list, must see it gone in that same update.
+        {"a power station dying in the reactions",
+         [](Board& b) {
+             auto* power = new Building::Power({5, 5});
+             b.Add(power);
+             b.Add(new Building::Track({5, 4}));
+             b.Add(new Building::Track({4, 6}));
+             b.Add(new Building::Ground({4, 7}));
+             power->life = 2;
+         },
+         [](Board&) {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Board lazy(false, level), written(true, level);
+        for (Board* board : {&lazy, &written}) {
+            game = &board->play.GetGame();
+            c.setUp(*board);
+            auto* walker = new Character::Electron({0, 11});
+            board->Add(walker);
+            walker->GoTo({11, 11}, false);
+        }
+        for (int frame = 0; frame < 10; ++frame) {
+            if (frame == 3)
+                for (Board* board : {&lazy, &written}) {
+                    game = &board->play.GetGame();
+                    c.change(*board);
+                }
+            lazy.Frame();
+            written.Frame();
+            game = nullptr;
+            ASSERT_EQ(Snapshot(lazy), Snapshot(written)) << "frame " << frame;
+        }
+    }
 }

@@ -3,7 +3,7 @@
 // crowded with units and buildings: sampled plans against the reference
 // search (starts in regions small enough for the reference to flood), and a
 // whole game played as the game plays it against the same game with the
-// connection pass after every change.
+// connections and their reactions as written out from the rules.
 #include "level/Level.h"
 
 #include "frame/MainLoop.h"
@@ -16,6 +16,7 @@
 #include "objects/Power.h"
 #include "objects/Track.h"
 #include "play/Game.h"
+#include "reference/ReferenceConnections.h"
 #include "reference/ReferenceSearch.h"
 #include "support/GameFixture.h"
 
@@ -406,7 +407,7 @@ namespace {
 struct Game1024 {
     test::QuietGame play;
     Crowd crowd;
-    bool everyTime = false;
+    bool reference = false; // the connections as written out
 
     Level& GetLevel() { return play.GetLevel(); }
     void Enter() { game = &play.GetGame(); }
@@ -425,9 +426,10 @@ struct Game1024 {
     void Frame()
     {
         Enter();
-        if (everyTime)
-            GetLevel().ConnectionsChanged(); // the pass whenever anything changed
-        GetLevel().Update(16);
+        if (reference)
+            test::ReferenceLevelUpdate(GetLevel(), 16);
+        else
+            GetLevel().Update(16);
     }
     int Number(const Object* o) const
     {
@@ -472,26 +474,26 @@ std::string Snapshot(Game1024& side, bool grid)
 
 } // namespace
 
-TEST(LargeBoardDifferential, GameMatchesTheConnectionPassAfterEveryChange)
+TEST(LargeBoardDifferential, GameMatchesTheReferenceConnections)
 {
     std::mt19937 rng(2048u);
     std::vector<uint8_t> blocked = RoomsBoard(rng, 0.6);
     const std::string text = Text(blocked);
     test::TempDataDir dir;
     dir.WriteGameAssets();
-    Game1024 lazy, every;
-    every.everyTime = true;
-    for (Game1024* side : {&lazy, &every}) {
+    Game1024 lazy, written;
+    written.reference = true;
+    for (Game1024* side : {&lazy, &written}) {
         side->play.Start(text);
         std::mt19937 same(77u);
         Populate(side->GetLevel(), same, blocked, 600, 300, side->crowd);
         side->Numbered();
     }
-    ASSERT_EQ(lazy.crowd.objects.size(), every.crowd.objects.size());
+    ASSERT_EQ(lazy.crowd.objects.size(), written.crowd.objects.size());
     auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
     auto both = [&](auto make) {
         lazy.Add(make());
-        every.Add(make());
+        written.Add(make());
     };
     auto freeBlock = [&](Coordinates c, int w, int h) {
         for (int j = 0; j < h; ++j)
@@ -512,7 +514,7 @@ TEST(LargeBoardDifferential, GameMatchesTheConnectionPassAfterEveryChange)
             Coordinates to{roll(0, SIZE - 1), roll(0, SIZE - 1)};
             const Object* u = lazy.crowd.units[who];
             to = Coordinates{u->position.x / TILE_SIZE + roll(-60, 60), u->position.y / TILE_SIZE + roll(-60, 60)};
-            for (Game1024* side : {&lazy, &every}) {
+            for (Game1024* side : {&lazy, &written}) {
                 side->Enter();
                 side->crowd.units[who]->GoTo(to, false);
             }
@@ -539,10 +541,10 @@ TEST(LargeBoardDifferential, GameMatchesTheConnectionPassAfterEveryChange)
                     both([&] { return new Building::Track({c.x + 1, c.y}); });
 
         lazy.Frame();
-        every.Frame();
+        written.Frame();
         game = nullptr;
         bool grid = frame % 25 == 0 || frame + 1 == frames;
-        std::string a = Snapshot(lazy, grid), b = Snapshot(every, grid);
+        std::string a = Snapshot(lazy, grid), b = Snapshot(written, grid);
         ASSERT_TRUE(a == b) << "frame " << frame;
         for (const Object* o : lazy.GetLevel().objects) {
             if (o->type != Object::BUILDING || o->life <= 0)

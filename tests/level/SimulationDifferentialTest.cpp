@@ -1,6 +1,6 @@
 // Two games on the same random level, one as the game plays (its search, its
 // connection pass only after changes that can alter it) and one with the
-// reference search and the connection pass after every change, given the
+// reference search and the connections as written out from the rules, given the
 // same orders and buildings at the same frames: every unit must stand, walk,
 // aim and live the same, and every building carry the same flags and picture,
 // in every frame.
@@ -13,6 +13,7 @@
 #include "objects/Power.h"
 #include "objects/Track.h"
 #include "play/Game.h"
+#include "reference/ReferenceConnections.h"
 #include "reference/ReferenceSearch.h"
 #include "support/GameFixture.h"
 
@@ -142,8 +143,7 @@ struct Side {
         game = &play.GetGame();
         if (useReference) {
             test::UseReferenceSearch reference;
-            play.GetLevel().ConnectionsChanged(); // the pass whenever anything changed
-            play.GetLevel().Update(elapsed);
+            test::ReferenceLevelUpdate(play.GetLevel(), elapsed);
         } else {
             play.GetLevel().Update(elapsed);
         }
