@@ -197,6 +197,18 @@ TEST_F(Connections, MCUKeepsTheUnionWhenALaterSearchBringsNothing)
     EXPECT_EQ(Flags(0, 0), "P");
 }
 
+// A powered track reaches the MCU from the side; the track on top of the MCU,
+// searched later, finds it visited. Were the MCU to pass the search on
+// upward as grounds do, the track on top would be powered too.
+TEST_F(Connections, AnMCUPassesNothingOnNotEvenUpward)
+{
+    Start({". . .", ". mc .", "p . .", "| . ."});
+    level->AddObject(new Building::Track({0, 1}));
+    level->AddObject(new Building::Track({1, 0}));
+    Frames(1);
+    EXPECT_EQ(FlagsAt({{0, 1}, {1, 1}, {1, 0}}), (FlagMap{{"0,1", "P"}, {"1,1", "P"}, {"1,0", "-"}}));
+}
+
 TEST_F(Connections, WithoutAnyTrackNothingIsFlagged)
 {
     // The mine sits on top of both a power station and a ground, but only
