@@ -1,20 +1,20 @@
 #include "frame/TextItem.h"
 
+#include <charconv>
 #include <string>
+#include <system_error>
 
 bool ReadWholeUnsigned(std::istream& in, uint32_t& value)
 {
     std::string item;
     if (!(in >> item))
         return false;
-    uint64_t number = 0;
-    for (char c : item) {
-        if (c < '0' || c > '9')
-            return false;
-        number = number * 10 + static_cast<uint64_t>(c - '0');
-        if (number > UINT32_MAX)
-            return false;
-    }
-    value = static_cast<uint32_t>(number);
+    // An unsigned from_chars takes digits only: no sign, no spaces, no prefix.
+    uint32_t number = 0;
+    const char* end = item.data() + item.size();
+    const std::from_chars_result read = std::from_chars(item.data(), end, number);
+    if (read.ec != std::errc() || read.ptr != end)
+        return false;
+    value = number;
     return true;
 }

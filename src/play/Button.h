@@ -33,7 +33,7 @@ public:
     Size size;
     Position offset; // where the HUD lies in the window
     bool active = false;
-    bool toggle = false;
+    bool toggle;
     bool enabled = true;
 
 private:

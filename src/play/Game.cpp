@@ -28,13 +28,6 @@ Game::Game(std::string levelName)
       groundButton({15, 285}, BUTTON_SIZE, {0, 0}, "ground", true),
       electronButton({15, 381}, BUTTON_SIZE, {0, 0}, "electron", false)
 {
-    commandMode = COMMAND_MOVE;
-    mouse = {0, 0};
-    copper = 10;
-    maxCopper = 100;
-    selected = nullptr;
-    outcomeTimer = 0;
-    buildMode = BUILD_NONE;
     // What is made before a throw is released by its owner's type.
     level = std::make_unique<Level>(levelName);
     hud = LoadIMG("hud.png");

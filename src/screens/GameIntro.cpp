@@ -6,8 +6,6 @@
 
 GameIntro::GameIntro()
 {
-    scroll = 0;
-    timer = 0;
     textImage = LoadIMG("gameintro_text.png");
 }
 

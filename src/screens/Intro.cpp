@@ -8,7 +8,6 @@
 
 Intro::Intro()
 {
-    timer = 0;
     logoImage = LoadIMG("qeld_small.png");
     int w = 0, h = 0;
     GetScreenSize(&w, &h);

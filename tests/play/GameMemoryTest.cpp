@@ -16,8 +16,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <system_error>
 #include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -82,7 +84,9 @@ TEST_F(GameMemoryTest, TheProgramReportsAMissingHudAndEndsNormally)
             fprintf(stderr, "%s", out.c_str());
             fflush(stderr);
             // _exit skips the fixture's clean-up: remove the child's own copy.
-            if (std::system(("rm -rf '" + dir.Path() + "'").c_str()) != 0)
+            std::error_code failed;
+            std::filesystem::remove_all(dir.Path(), failed);
+            if (failed)
                 code = 99;
             _exit(code);
         },

@@ -9,9 +9,11 @@
 #include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,9 +37,10 @@ std::string TempPattern(const char* what)
 
 void RemoveTree(const std::string& path)
 {
-    std::string command = "rm -rf '" + path + "'";
-    if (std::system(command.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", path.c_str());
+    std::error_code failed;
+    std::filesystem::remove_all(path, failed);
+    if (failed)
+        fprintf(stderr, "could not remove %s: %s\n", path.c_str(), failed.message().c_str());
 }
 
 SDL_Surface* MakeSurface(int w, int h)
