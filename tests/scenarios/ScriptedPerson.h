@@ -26,6 +26,7 @@ using Hands = scenario::Player;
 struct Style {
     uint32_t paceMs = 3000; // at least this long between two orders
     uint32_t aimMs = 500;   // moving the pointer onto what it clicks
+    int groupSize = 6;      // the most electrons it drags a box round for one order
     bool attacks = true;    // false: a person who never gives an attack order
     int retreatAt = 1;      // pulls back an electron whose life bar shows this much or less
     bool fallsBack = true;  // the whole fight falls back home when outnumbered

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(ScriptedPerson, AtOneOrderPerOneAndAHalfSecondsWinsInSixToFifteenMinutes)
 {
-    Play({1500, 200, true});
+    Play(person::Quick());
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Won()) << "no victory after " << gameTime / 1000 << " s";
     EXPECT_GE(gameTime, 6u * 60u * 1000u) << "won too quickly";
@@ -116,14 +117,18 @@ TEST_F(ScriptedPerson, AtOneOrderPerOneAndAHalfSecondsWinsInSixToFifteenMinutes)
 
 TEST_F(ScriptedPerson, AtOneOrderPerThreeSecondsLoses)
 {
-    Play({3000, 200, true});
+    person::Style style = person::Quick();
+    style.paceMs = 3000;
+    Play(style);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Lost()) << "no defeat after " << gameTime / 1000 << " s";
 }
 
 TEST_F(ScriptedPerson, WhoNeverAttacksLoses)
 {
-    Play({1500, 200, false});
+    person::Style style = person::Quick();
+    style.attacks = false;
+    Play(style);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Lost()) << "no defeat after " << gameTime / 1000 << " s";
 }
@@ -139,6 +144,8 @@ TEST_F(ScriptedPerson, DISABLED_PlaysAtTheGivenPace)
         style.paceMs = uint32_t(std::atoi(v));
     if (const char* v = std::getenv("TARVELIN_PERSON_AIM"))
         style.aimMs = uint32_t(std::atoi(v));
+    if (const char* v = std::getenv("TARVELIN_PERSON_GROUP"))
+        style.groupSize = std::max(1, std::atoi(v));
     style.attacks = !std::getenv("TARVELIN_PERSON_PASSIVE");
     Play(style);
 }
