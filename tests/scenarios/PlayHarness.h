@@ -97,6 +97,23 @@ public:
         Frame();
     }
 
+    // The left button pressed at one window pixel, the pointer moved to
+    // another with it held, a step each frame over ms, and let go there.
+    void Drag(int x0, int y0, int x1, int y1, uint32_t ms)
+    {
+        test::PushClick(x0, y0, SDL_BUTTON_LEFT);
+        Frame();
+        const int steps = std::max(1, int(ms / FRAME_MS));
+        for (int i = 1; i <= steps; ++i) {
+            SDL_Event motion = test::MotionEvent(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
+            motion.motion.state = SDL_BUTTON(SDL_BUTTON_LEFT);
+            test::Push(motion);
+            Frame();
+        }
+        test::Push(test::ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x1, y1));
+        Frame();
+    }
+
     // Holds the arrow keys as SDL does for a key held down: the key event on
     // the queue and the key's entry in the keyboard state that the game reads.
     void Hold(SDLKey key, bool down)

@@ -107,7 +107,7 @@ bool Person::Busy(const Object* e)
     case Task::MOVE:
     case Task::RETREAT: {
         const Seen* s = eyes.Memory(e);
-        if (s && Chebyshev(s->Tile(), d.where) > 1 && Now() - d.since < 15000)
+        if (s && Chebyshev(s->Tile(), d.where) > d.reach && Now() - d.since < 15000)
             return true;
         d.task = Task::NONE;
         return false;
@@ -134,8 +134,97 @@ bool Person::Give(const Object* e, Task task, const Object* target, Coordinates 
     d.task = task;
     d.target = target;
     d.where = where;
+    d.reach = 1;
     d.since = Now();
     return true;
+}
+
+std::vector<const Object*> Person::Huddle(const std::vector<const Object*>& candidates, size_t most,
+                                          const std::set<const Object*>& keepOut)
+{
+    std::vector<const Object*> group;
+    for (const Object* e : candidates) {
+        if (group.size() >= most)
+            break;
+        const Seen* s = eyes.Memory(e);
+        if (!s || !eyes.Visible(e) || !eyes.InView({s->pixel.x + 16, s->pixel.y + 16}, 12))
+            continue;
+        if (!group.empty() && Chebyshev(s->Tile(), eyes.Memory(group.front())->Tile()) > 4)
+            continue; // a box that small is one sweep of the hand
+        auto trial = group;
+        trial.push_back(e);
+        const Box box = BoxAround(trial);
+        bool clean = true;
+        for (auto& [o, seen] : eyes.memory)
+            clean = clean && !(keepOut.count(o) && seen.alive && Touches(box, seen));
+        if (clean)
+            group = trial;
+    }
+    return group;
+}
+
+bool Person::GiveGroup(const std::vector<const Object*>& candidates, size_t most,
+                       const std::set<const Object*>& keepOut, Task task, const Object* target, Coordinates where)
+{
+    if (candidates.empty())
+        return false;
+    if (style.groupSize <= 1 || most <= 1)
+        return Give(candidates.front(), task, target, where);
+    if (!LookAt(At(candidates.front()).Tile()))
+        return false;
+    const auto group = Huddle(candidates, std::min(most, size_t(style.groupSize)), keepOut);
+    if (group.size() <= 1)
+        return Give(candidates.front(), task, target, where);
+    int32_t command = task == Task::ATTACK ? Game::COMMAND_ATTACK
+                      : task == Task::GATHER ? Game::COMMAND_GATHER
+                                             : Game::COMMAND_MOVE;
+    if (task == Task::ATTACK && !style.attacks) {
+        command = Game::COMMAND_MOVE;
+        task = Task::MOVE;
+    }
+    if (target) {
+        const Seen* t = eyes.Memory(target);
+        if (!t || !t->alive)
+            return false;
+        where = t->Tile();
+    }
+    retreating = task == Task::RETREAT;
+    if (!DragOver(group))
+        return false;
+    const auto chosen = Selected();
+    if (chosen.empty())
+        return Give(candidates.front(), task, target, where); // the box caught nothing: a click then
+    if (!Order(command, target, where, chosen))
+        return false;
+    for (const Object* e : chosen) {
+        Duty& d = DutyOf(e);
+        d.task = task;
+        d.target = target;
+        d.where = where;
+        d.reach = task == Task::MOVE || task == Task::RETREAT ? 3 : 1; // they spread round the spot
+        d.since = Now();
+        army.erase(e);
+        if (task == Task::MOVE)
+            army.insert(e);
+    }
+    return true;
+}
+
+std::vector<const Object*> Person::Nearest(std::vector<const Object*> electrons, Coordinates to)
+{
+    std::stable_sort(electrons.begin(), electrons.end(), [&](const Object* a, const Object* b) {
+        return Chebyshev(At(a).Tile(), to) < Chebyshev(At(b).Tile(), to);
+    });
+    return electrons;
+}
+
+std::set<const Object*> Person::AllBut(const std::vector<const Object*>& these)
+{
+    std::set<const Object*> out;
+    for (const Object* e : Electrons())
+        if (std::find(these.begin(), these.end(), e) == these.end())
+            out.insert(e);
+    return out;
 }
 
 // Oxygens next to electrons in view: the nearest electron not already in
@@ -162,13 +251,13 @@ bool Person::Defend()
         for (const Object* e : Electrons())
             defenders += eyes.Visible(e) && Chebyshev(At(e).Tile(), Home()) <= 6 && DutyOf(e).task != Task::GATHER;
         if (defenders < int(raiders.size())) {
-            const Object* pick = nullptr;
+            std::vector<const Object*> gatherers;
             for (const Object* e : Electrons())
-                if (DutyOf(e).task == Task::GATHER &&
-                    (!pick || Chebyshev(At(e).Tile(), Home()) < Chebyshev(At(pick).Tile(), Home())))
-                    pick = e;
-            if (pick)
-                return Give(pick, Task::ATTACK, raiders.front(), {0, 0});
+                if (DutyOf(e).task == Task::GATHER)
+                    gatherers.push_back(e);
+            if (!gatherers.empty())
+                return GiveGroup(Nearest(gatherers, Home()), raiders.size() - size_t(defenders), {}, Task::ATTACK,
+                                 raiders.front(), {0, 0});
         }
     }
     const Object* bestE = nullptr;
@@ -199,9 +288,23 @@ bool Person::Defend()
     }
     if (!bestE)
         return false;
+    // With it, the others beside that oxygen that are free to turn on it.
+    std::vector<const Object*> with{bestE};
+    for (const Object* e : Electrons()) {
+        if (e == bestE || !eyes.Visible(e) || Chebyshev(At(bestO).Tile(), At(e).Tile()) > 2)
+            continue;
+        Duty& duty = DutyOf(e);
+        const Seen* t = eyes.Memory(duty.target);
+        if (style.attacks ? !(duty.task == Task::ATTACK && t && t->alive && Chebyshev(t->Tile(), At(e).Tile()) <= 2)
+                          : !(duty.task == Task::RETREAT && Busy(e)))
+            with.push_back(e);
+    }
+    std::stable_sort(with.begin() + 1, with.end(), [&](const Object* a, const Object* b) {
+        return Chebyshev(At(a).Tile(), At(bestO).Tile()) < Chebyshev(At(b).Tile(), At(bestO).Tile());
+    });
     if (style.attacks)
-        return Give(bestE, Task::ATTACK, bestO, {0, 0});
-    return Give(bestE, Task::RETREAT, nullptr, RallyNear(Home()));
+        return GiveGroup(with, with.size(), {}, Task::ATTACK, bestO, {0, 0});
+    return GiveGroup(with, with.size(), {}, Task::RETREAT, nullptr, RallyNear(Home()));
 }
 
 // A mine with no oxygen remembered near it.
@@ -239,15 +342,15 @@ bool Person::Gather()
     const Object* mine = SafeMine();
     if (!mine)
         return false;
-    // The idle electron nearest home.
-    const Object* pick = nullptr;
+    // The idle electrons nearest home.
+    std::vector<const Object*> idle;
     for (const Object* e : Electrons())
-        if (!Busy(e) && !army.count(e) &&
-            (!pick || Chebyshev(At(e).Tile(), Home()) < Chebyshev(At(pick).Tile(), Home())))
-            pick = e;
-    if (!pick || LoneTargetNear())
+        if (!Busy(e) && !army.count(e))
+            idle.push_back(e);
+    if (idle.empty() || LoneTargetNear())
         return false;
-    return Give(pick, Task::GATHER, mine, {0, 0});
+    idle = Nearest(idle, Home());
+    return GiveGroup(idle, size_t(want - Gatherers()), AllBut(idle), Task::GATHER, mine, {0, 0});
 }
 
 // The wiring the story picture teaches: a ground on one side of the MCU,
@@ -462,9 +565,12 @@ bool Person::Assault()
         if (eyes.Visible(e) && Chebyshev(At(e).Tile(), Middle(alive)) <= 6)
             there.push_back(e);
     if (style.fallsBack && alive.size() >= 3 && there.size() < alive.size()) {
+        std::vector<const Object*> back;
         for (const Object* e : there)
             if (!(DutyOf(e).task == Task::RETREAT && Busy(e)))
-                return Give(e, Task::RETREAT, nullptr, RallyNear(Home()));
+                back.push_back(e);
+        if (!back.empty())
+            return GiveGroup(back, back.size(), {}, Task::RETREAT, nullptr, RallyNear(Home()));
     }
     // The free soldier in view nearest an oxygen of the group, sent at the
     // one with the fewest attackers.
@@ -489,7 +595,20 @@ bool Person::Assault()
     }
     if (!bestE)
         return false;
-    return Give(bestE, Task::ATTACK, bestO, {0, 0});
+    // Those nearest that oxygen go with it, a fair share of the free ones each.
+    std::vector<const Object*> free{bestE}, gatherers;
+    for (const Object* e : Soldiers())
+        if (e != bestE && !Busy(e) &&
+            (Chebyshev(At(e).Tile(), Middle(alive)) <= 12 || Chebyshev(At(e).Tile(), staging) <= 3))
+            free.push_back(e);
+    for (const Object* e : Electrons())
+        if (DutyOf(e).task == Task::GATHER)
+            gatherers.push_back(e);
+    std::stable_sort(free.begin() + 1, free.end(), [&](const Object* a, const Object* b) {
+        return Chebyshev(At(a).Tile(), At(bestO).Tile()) < Chebyshev(At(b).Tile(), At(bestO).Tile());
+    });
+    const size_t share = (free.size() + alive.size() - 1) / alive.size();
+    return GiveGroup(free, share, {gatherers.begin(), gatherers.end()}, Task::ATTACK, bestO, {0, 0});
 }
 
 // Soldiers go to the staging spot; once enough stand there, the charge.
@@ -539,7 +658,17 @@ bool Person::Rally()
                     if (Chebyshev(t, staging) != r || !eyes.Open(t) || taken.count({t.x, t.y}))
                         continue;
                     army.insert(e);
-                    return Give(e, Task::MOVE, nullptr, t);
+                    if (style.groupSize <= 1)
+                        return Give(e, Task::MOVE, nullptr, t);
+                    // With it, the others on their way: they spread round the spot.
+                    std::vector<const Object*> going;
+                    for (const Object* other : soldiers) {
+                        const Seen* o = eyes.Memory(other);
+                        if (o && !Busy(other) && Chebyshev(o->Tile(), staging) > 3)
+                            going.push_back(other);
+                    }
+                    going = Nearest(going, s->Tile());
+                    return GiveGroup(going, going.size(), AllBut(going), Task::MOVE, nullptr, t);
                 }
         return false;
     }

@@ -67,6 +67,7 @@ private:
         Task task = Task::NONE;
         const Object* target = nullptr;
         Coordinates where{0, 0};
+        int reach = 1; // how near where counts as there
         uint32_t since = 0;
     };
 
@@ -89,6 +90,14 @@ private:
     bool Select(const Object* o);
     void Mode(int32_t command);
     bool Command(const Object* e, int32_t command, const Object* target, Coordinates tile);
+    struct Box {
+        int x0, y0, x1, y1; // map pixels, both corners inside
+    };
+    Box BoxAround(const std::vector<const Object*>& group);
+    static bool Touches(const Box& b, const Seen& s);
+    bool DragOver(const std::vector<const Object*>& group);
+    std::vector<const Object*> Selected() const;
+    bool Order(int32_t command, const Object* target, Coordinates tile, const std::vector<const Object*>& who);
 
     // The plan (ScriptedPerson.cpp), in its order of urgency.
     bool Defend();
@@ -104,6 +113,16 @@ private:
     Duty& DutyOf(const Object* e) { return duties[e]; }
     bool Busy(const Object* e);
     bool Give(const Object* e, Task task, const Object* target, Coordinates where);
+    // The first electron and those of the candidates that one box can take
+    // with it (at most the style's group, none of keepOut caught), given
+    // the order together.
+    bool GiveGroup(const std::vector<const Object*>& candidates, size_t most, const std::set<const Object*>& keepOut,
+                   Task task, const Object* target, Coordinates where);
+    std::vector<const Object*> Huddle(const std::vector<const Object*>& candidates, size_t most,
+                                      const std::set<const Object*>& keepOut);
+    // The electrons by their distance to the tile, ties as first seen.
+    std::vector<const Object*> Nearest(std::vector<const Object*> electrons, Coordinates to);
+    std::set<const Object*> AllBut(const std::vector<const Object*>& these);
     const Object* SafeMine() const;
     int Gatherers();
     bool Stands(Coordinates t, Kind kind) const;

@@ -133,8 +133,71 @@ void Person::Mode(int32_t command)
 // right-click it where it is drawn by then.
 bool Person::Command(const Object* e, int32_t command, const Object* target, Coordinates tile)
 {
-    if (!Select(e))
+    return Select(e) && Order(command, target, tile, {e});
+}
+
+// The electrons the HUD and the map show as selected.
+std::vector<const Object*> Person::Selected() const
+{
+    std::vector<const Object*> out;
+    Game* g = G();
+    if (g && g->selected && g->selected->life > 0 && eyes.Memory(g->selected) &&
+        eyes.Memory(g->selected)->kind == Kind::ELECTRON)
+        out.push_back(g->selected);
+    return out;
+}
+
+// Drags a box over the electrons' pictures, from above left of the first to
+// below right of the last, the button held all the way.
+bool Person::DragOver(const std::vector<const Object*>& group)
+{
+    Game* g = G();
+    if (!g || group.empty())
         return false;
+    if (g->buildMode != Game::BUILD_NONE)
+        ClickMap(SDL_BUTTON_RIGHT, {g->camera.x + 8, g->camera.y + 8});
+    const Box box = BoxAround(group);
+    g = G();
+    if (!g)
+        return false;
+    auto inView = [&](int x, int y) { return x >= 0 && y >= 0 && x < eyes.viewW && y < eyes.viewH; };
+    const int x0 = box.x0 - g->camera.x, y0 = box.y0 - g->camera.y, x1 = box.x1 - g->camera.x,
+              y1 = box.y1 - g->camera.y;
+    if (!inView(x0, y0) || !inView(x1, y1))
+        return false;
+    ++tally.selections;
+    hands.Wait(style.aimMs);
+    if (!G())
+        return false;
+    hands.Drag(x0, y0, x1, y1, style.aimMs);
+    return G() != nullptr;
+}
+
+// The box the person drags round the electrons: through their middles, a
+// few pixels beyond.
+Person::Box Person::BoxAround(const std::vector<const Object*>& group)
+{
+    Box b{1 << 30, 1 << 30, -(1 << 30), -(1 << 30)};
+    for (const Object* e : group) {
+        const Position c = Centre(At(e));
+        b.x0 = std::min(b.x0, c.x - 6);
+        b.y0 = std::min(b.y0, c.y - 6);
+        b.x1 = std::max(b.x1, c.x + 6);
+        b.y1 = std::max(b.y1, c.y + 6);
+    }
+    return b;
+}
+
+bool Person::Touches(const Box& b, const Seen& s)
+{
+    return s.pixel.x <= b.x1 && s.pixel.x + int(s.size.w) - 1 >= b.x0 && s.pixel.y <= b.y1 &&
+           s.pixel.y + int(s.size.h) - 1 >= b.y0;
+}
+
+// Choose the command, look at the target and right-click it where it is
+// drawn by then, with the electrons still selected.
+bool Person::Order(int32_t command, const Object* target, Coordinates tile, const std::vector<const Object*>& who)
+{
     Mode(command);
     if (target) {
         const Seen* s = eyes.Memory(target);
@@ -153,7 +216,15 @@ bool Person::Command(const Object* e, int32_t command, const Object* target, Coo
             return false;
         at = Centre(*s); // following it with the pointer
     }
-    if (!G() || G()->selected != e || !ClickMap(SDL_BUTTON_RIGHT, at))
+    if (!G())
+        return false;
+    const auto now = Selected();
+    if (who.size() == 1 ? (G()->selected != who.front())
+                        : std::none_of(who.begin(), who.end(), [&](const Object* e) {
+                              return std::find(now.begin(), now.end(), e) != now.end();
+                          }))
+        return false;
+    if (!ClickMap(SDL_BUTTON_RIGHT, at))
         return false;
     Counted(command == Game::COMMAND_ATTACK   ? "attack"
             : command == Game::COMMAND_GATHER ? "gather"
