@@ -34,7 +34,7 @@ env=(SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TARVELIN_PERSON_PACE="$1" TARVE
 [ -z "${TRACE:-}" ] || env+=(TARVELIN_PERSON_TRACE=1)
 out="$(env "${env[@]}" "$build/tests/tarvelin_tests" --gtest_also_run_disabled_tests \
   --gtest_filter='ScriptedPerson.DISABLED_PlaysAtTheGivenPace')"
-[ -z "${TRACE:-}" ] || grep '^\[ person ' <<<"$out" | grep -v '^\[ person \]' || true
+[ -z "${TRACE:-}" ] || grep -E '^(\[ person [^]]|  )' <<<"$out" || true
 figures="$(grep '^\[ person \] ' <<<"$out" | tail -n 1 | sed 's/^\[ person \] //')"
 if [ -z "$figures" ]; then
   echo "$out" >&2

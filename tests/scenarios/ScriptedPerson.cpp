@@ -125,8 +125,12 @@ bool Person::Give(const Object* e, Task task, const Object* target, Coordinates 
         command = Game::COMMAND_MOVE; // walks at them instead
         task = Task::MOVE;
     }
-    if (target)
-        where = eyes.Memory(target)->Tile();
+    if (target) {
+        const Seen* t = eyes.Memory(target);
+        if (!t)
+            return false; // gone from where it was while the person looked
+        where = t->Tile();
+    }
     retreating = task == Task::RETREAT;
     if (!Command(e, command, target, where))
         return false;
@@ -482,18 +486,24 @@ Coordinates Person::RallyNear(Coordinates want) const
             Coordinates t{want.x + dx, want.y + dy};
             if (!eyes.Open(t))
                 continue;
-            bool seen = false;
-            for (const Object* o : eyes.Remembered(Kind::OXYGEN)) {
-                Coordinates ot = eyes.memory.at(o).Tile();
-                seen = seen || (t.x >= ot.x - 6 && t.x <= ot.x + 5 && t.y >= ot.y - 6 && t.y <= ot.y + 5);
-            }
-            const int d = dx * dx + dy * dy + (seen ? 1000 : 0);
+            const int d = dx * dx + dy * dy + (InSight(t) ? 1000 : 0);
             if (d < bestD) {
                 best = t;
                 bestD = d;
             }
         }
     return best;
+}
+
+// Whether an oxygen remembered alive stands close enough to see the tile.
+bool Person::InSight(Coordinates t) const
+{
+    for (const Object* o : eyes.Remembered(Kind::OXYGEN)) {
+        const Coordinates ot = eyes.memory.at(o).Tile();
+        if (t.x >= ot.x - 6 && t.x <= ot.x + 5 && t.y >= ot.y - 6 && t.y <= ot.y + 5)
+            return true;
+    }
+    return false;
 }
 
 // The group to clear next: the one nearest home.
@@ -614,21 +624,30 @@ bool Person::Assault()
 // Soldiers go to the staging spot; once enough stand there, the charge.
 bool Person::Rally()
 {
-    if (goal.empty() || eyes.Living(goal).empty()) {
+    if (goal.empty() || eyes.Living(goal).empty() || (!charging && InSight(staging))) {
         if (!NextTarget())
             return false;
     }
     if (goal.size() == 1 && Chebyshev(Middle(goal), Home()) <= 12) {
-        // A lone one near home: the nearest electron goes straight at it.
+        // A lone one near home: the nearest electron goes straight at it, or
+        // the nearest two of those free, in case one of them is hemmed in.
         for (const Object* e : Electrons())
             if (DutyOf(e).task == Task::ATTACK && DutyOf(e).target == goal[0] && Busy(e))
                 return false;
         const Coordinates at = Middle(goal);
         const Object* pick = nullptr;
-        for (const Object* e : Electrons())
+        std::vector<const Object*> free, gatherers;
+        for (const Object* e : Electrons()) {
             if ((!Busy(e) || DutyOf(e).task == Task::GATHER) &&
                 (!pick || Chebyshev(At(e).Tile(), at) < Chebyshev(At(pick).Tile(), at)))
                 pick = e;
+            if (DutyOf(e).task == Task::GATHER)
+                gatherers.push_back(e);
+            else if (!Busy(e))
+                free.push_back(e);
+        }
+        if (free.size() >= 2)
+            return GiveGroup(Nearest(free, at), 2, {gatherers.begin(), gatherers.end()}, Task::ATTACK, goal[0], {0, 0});
         return pick && Give(pick, Task::ATTACK, goal[0], {0, 0});
     }
     auto soldiers = Soldiers();

@@ -130,6 +130,7 @@ private:
     bool LoneTargetNear() const;
     Coordinates RallyNear(Coordinates want) const;
     bool NextTarget();
+    bool InSight(Coordinates t) const;
     std::vector<const Object*> Soldiers();
 
     Hands& hands;
