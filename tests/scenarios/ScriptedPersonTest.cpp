@@ -108,7 +108,9 @@ protected:
 
 TEST_F(ScriptedPerson, AtOneOrderPerOneAndAHalfSecondsWinsInSixToFifteenMinutes)
 {
-    Play(person::Quick());
+    person::Style style = person::Quick();
+    style.groupSize = 1;
+    Play(style);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(Won()) << "no victory after " << gameTime / 1000 << " s";
     EXPECT_GE(gameTime, 6u * 60u * 1000u) << "won too quickly";
@@ -118,6 +120,7 @@ TEST_F(ScriptedPerson, AtOneOrderPerOneAndAHalfSecondsWinsInSixToFifteenMinutes)
 TEST_F(ScriptedPerson, AtOneOrderPerThreeSecondsLoses)
 {
     person::Style style = person::Quick();
+    style.groupSize = 1;
     style.paceMs = 3000;
     Play(style);
     ASSERT_FALSE(HasFatalFailure());
@@ -127,6 +130,7 @@ TEST_F(ScriptedPerson, AtOneOrderPerThreeSecondsLoses)
 TEST_F(ScriptedPerson, WhoNeverAttacksLoses)
 {
     person::Style style = person::Quick();
+    style.groupSize = 1;
     style.attacks = false;
     Play(style);
     ASSERT_FALSE(HasFatalFailure());
