@@ -54,6 +54,41 @@ void BlitWhole(SDL_Surface* source)
     SDL_BlitSurface(source, nullptr, screen, &where);
 }
 
+bool IsAlt(SDLKey key) { return key == SDLK_LALT || key == SDLK_RALT; }
+
+// F11, or Return or keypad Enter with either Alt held; their key-ups too.
+bool IsFullScreenKey(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+        return false;
+    const SDLKey key = event.key.keysym.sym;
+    if (key == SDLK_F11)
+        return true;
+    return (key == SDLK_RETURN || key == SDLK_KP_ENTER) && (event.key.keysym.mod & KMOD_ALT) != 0;
+}
+
+// An Alt press waits for the next event, so that the Alt of Alt+Enter is not
+// taken for "any key" by the text screens; any other next event lets it
+// through first, so Alt alone and Alt+F4 reach the screen as before.
+bool altHeld = false;
+SDL_Event heldAlt;
+uint64_t heldFor = 0; // the serial of the screen it was meant for
+
+void HandToScreen(SDL_Event& event)
+{
+    if (currentState && !transition)
+        currentState->Update(event);
+}
+
+void ReleaseHeldAlt()
+{
+    if (!altHeld)
+        return;
+    altHeld = false;
+    if (heldFor == stateSerial)
+        HandToScreen(heldAlt);
+}
+
 bool IsQuitEvent(const SDL_Event& event)
 {
     if (event.type == SDL_QUIT)
@@ -65,6 +100,15 @@ bool IsQuitEvent(const SDL_Event& event)
 } // namespace
 
 void SetFrameClock(FrameClock clock) { frameClock = clock; }
+
+void ToggleFullScreen()
+{
+    // Both SDL 1.2 stacks switch an X11 window in place and keep the 800 x
+    // 600 surface: the library over SDL2 scales it to the screen keeping its
+    // shape, classic SDL centres it.
+    if (screen && SDL_WM_ToggleFullScreen(screen))
+        windowShows = 0; // the window is new and shows nothing yet
+}
 
 void SetFrameObserver(FrameObserver* frameObserver) { observer = frameObserver; }
 
@@ -111,8 +155,20 @@ bool MainLoopPass(uint32_t& lastFrame)
             quit = true;
         if (event.type == SDL_VIDEOEXPOSE)
             windowShows = 0; // the window may have lost what it showed
-        if (currentState && !transition)
-            currentState->Update(event);
+        if (IsFullScreenKey(event)) {
+            altHeld = false; // the Alt of Alt+Enter is not a key of the game
+            if (event.type == SDL_KEYDOWN)
+                ToggleFullScreen();
+            continue;
+        }
+        ReleaseHeldAlt();
+        if (event.type == SDL_KEYDOWN && IsAlt(event.key.keysym.sym) && currentState && !transition) {
+            altHeld = true;
+            heldAlt = event;
+            heldFor = stateSerial;
+            continue;
+        }
+        HandToScreen(event);
     }
 
     uint32_t now = FrameTicks();

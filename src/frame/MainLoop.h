@@ -36,6 +36,9 @@ struct FrameObserver {
 };
 void SetFrameObserver(FrameObserver* observer);
 
+// Switches the window between full screen and a window (F11, Alt+Enter).
+void ToggleFullScreen();
+
 // Makes state current; destroys the old screen at once, so a caller inside
 // the old screen must return without touching its members.
 void SetState(State* state, bool skipFadeOut);

@@ -14,8 +14,11 @@
 namespace {
 
 // Lowercase words in src/ that are not file names: the window class, a file
-// mode and the level file's object codes.
-const std::set<std::string> NOT_ASSETS = {"tarvelin", "rb", "e", "o", "t", "g", "p", "mi", "mc"};
+// mode, the level file's object codes, the data folder itself and SDL's
+// video drivers that show no window (with libcaca's null output).
+const std::set<std::string> NOT_ASSETS = {"tarvelin", "rb", "e", "o", "t", "g", "p", "mi", "mc",
+                                          "data", "caca", "aalib", "dummy", "offscreen", "evdev",
+                                          "null"};
 
 void ReadSources(const std::string& dir, std::string& text)
 {

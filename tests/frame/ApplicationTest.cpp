@@ -126,6 +126,8 @@ State* MakeObserver() { return made = new Observer(); }
 
 class ApplicationTest : public ::testing::Test {
 protected:
+    test::TempDataDir data; // the program looks for data/ before anything else
+
     void SetUp() override
     {
         Mix_CloseAudio();

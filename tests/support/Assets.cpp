@@ -30,6 +30,7 @@ const std::vector<ImageAsset> IMAGES = {
     {"gameintro_text.png", 800, 0, 800, 400, 0xCCCCCC},
     {"gameover_win.png", 800, 600, 800, 600, 0x00CC00},
     {"gameover_lose.png", 800, 600, 800, 600, 0xCC0000},
+    {"tarvelin.png", 0, 0, 32, 32, 0x0A1E6E}, // the window icon
 };
 
 const std::vector<SpriteAsset> SPRITES = {

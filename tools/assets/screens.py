@@ -524,6 +524,8 @@ def build():
     save_png(game_intro_text(), "gameintro_text.png")
     save_png(game_over(True), "gameover_win.png")
     save_png(game_over(False), "gameover_lose.png")
+    # The window's own icon, which the game sets before it opens the window.
+    save_png(desktop_icon(128), "tarvelin.png")
     for n in (48, 128):
         save_png(desktop_icon(n), "tarvelin.png",
                  dest=os.path.join(ROOT, "dist", "icons", "%dx%d" % (n, n)))
