@@ -85,18 +85,13 @@ int RunApplication(State* (*makeFirstScreen)())
     // Each step's reason is read fresh: the libraries leave notes behind in
     // SDL's error text that have nothing to do with a later failure.
     SDL_ClearError();
-    if (SDL_Init(SDL_INIT_EVERYTHING) < 0) {
-        const std::string reason = SDL_GetError();
-        // The same code either way; the line tells a missing sound device
-        // (which the launcher can work around) from the rest.
-        bool audio = false;
-        if (SDL_Init(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO) == 0) {
-            audio = true;
-            SDL_Quit();
-        }
-        return StartFailed(1, audio ? "SDL could not start its audio" : "SDL could not start",
-                           reason.c_str());
-    }
+    // Sound starts on its own, after the rest, so that its failure can be
+    // told apart: the library over SDL2 fails a whole SDL_Init for it, and a
+    // player would rather play without sound. The code is 1 either way.
+    if (SDL_Init(SDL_INIT_EVERYTHING & ~SDL_INIT_AUDIO) < 0)
+        return StartFailed(1, "SDL could not start", SDL_GetError());
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+        return StartFailed(1, "SDL could not start its audio", SDL_GetError());
     // Classic SDL starts without a sound device and only says so here.
     const std::string audioNote = SDL_GetError();
     SDL_WM_SetCaption("Tarvelin", nullptr);

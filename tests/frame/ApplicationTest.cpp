@@ -8,7 +8,10 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -162,9 +165,17 @@ protected:
 
     int Run(State* (*makeFirst)(), std::string& out)
     {
-        test::StdoutCapture capture;
+        std::string err;
+        return Run(makeFirst, out, err);
+    }
+
+    int Run(State* (*makeFirst)(), std::string& out, std::string& err)
+    {
+        test::StdoutCapture capture, errors(stderr);
         capture.Start();
+        errors.Start();
         int code = RunApplication(makeFirst);
+        err = errors.Stop();
         out = capture.Stop();
         // Debian's SDL_mixer 1.2 frees its sound font list in Mix_Quit without
         // clearing the pointer, and the next Mix_Init/Mix_OpenAudio in this
@@ -255,13 +266,72 @@ TEST_F(ApplicationTest, QuitLeavesTheCurrentScreenUndestroyed)
     EXPECT_FALSE(destroyed);
 }
 
-TEST_F(ApplicationTest, VideoThatCannotStartExitsWithOne)
+TEST_F(ApplicationTest, AStartThatFailsSaysWhyOnStandardError)
 {
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    std::string out;
-    EXPECT_EQ(Run(MakeObserver, out), 1);
-    EXPECT_EQ(out, "");
-    EXPECT_EQ(made, nullptr); // no screen was made
+    // The code, and one line with SDL's own reason; standard output as ever.
+    // Audio is told apart where it is what stops SDL from starting (the
+    // library over SDL2; classic SDL starts and fails to open it).
+    struct Case {
+        const char* video;
+        const char* audio;
+        int code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"no-such-driver", "dummy", 1, "tarvelin: SDL could not start: "},
+        {"dummy", "no-such-driver", -1, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.video) + " " + c.audio);
+        TearDown();
+        SetUp();
+        setenv("SDL_VIDEODRIVER", c.video, 1);
+        setenv("SDL_AUDIODRIVER", c.audio, 1);
+        std::string out, err;
+        const int code = Run(MakeObserver, out, err);
+        SDL_Quit(); // as the ended process would
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(made, nullptr); // no screen was made
+        std::string line = c.line ? c.line : "";
+        if (c.code < 0) {
+            const bool overSdl2 = SDL_Linked_Version()->patch >= 50;
+            EXPECT_EQ(code, overSdl2 ? 1 : 6);
+            line = overSdl2 ? "tarvelin: SDL could not start its audio: "
+                            : "tarvelin: no audio device could be opened: ";
+        } else {
+            EXPECT_EQ(code, c.code);
+        }
+        EXPECT_EQ(err.rfind(line, 0), 0u) << err;
+        EXPECT_GT(err.size(), line.size() + 1) << "no reason given: " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(err.back(), '\n');
+    }
+}
+
+TEST_F(ApplicationTest, NoDataFolderEndsBeforeAnythingStarts)
+{
+    for (bool file : {false, true}) {
+        SCOPED_TRACE(file ? "data is a file" : "no data");
+        TearDown();
+        SetUp();
+        ASSERT_EQ(rmdir("data"), 0);
+        if (file)
+            fclose(fopen("data", "w"));
+        Mix_CloseAudio();
+        SDL_Quit();
+        std::string out, err;
+        EXPECT_EQ(Run(MakeObserver, out, err), 8);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(made, nullptr);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_EVERYTHING), 0u); // no window was opened
+        const std::string where = "tarvelin: no readable folder data/ in " + data.Path() + " (" +
+                                  (file ? "Not a directory" : "No such file or directory") + "): ";
+        EXPECT_EQ(err.rfind(where, 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        if (file)
+            unlink("data");
+        mkdir("data", 0755);
+    }
 }
 
 } // namespace

@@ -563,3 +563,82 @@ TEST_F(MainLoopTest, SetStatePrintsEveryNewScreen)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainLoopTest, FullScreenKeysStayWithTheFrame)
+{
+    // What reaches the screen of keys pressed over two polls. The frame keeps
+    // F11 and Alt+Enter (both Alts, both Enters) with their releases, and the
+    // Alt press of Alt+Enter; every other key, an Alt on its own included,
+    // reaches the screen as before, in its order.
+    const std::string altDown = "key " + std::to_string(SDLK_LALT);
+    const std::string altUp = "keyup " + std::to_string(SDLK_LALT);
+    struct Case {
+        const char* name;
+        std::vector<SDL_Event> first, second;
+        std::vector<std::string> handed;
+    };
+    const Case cases[] = {
+        {"F11", {Key(SDLK_F11), Key(SDLK_F11, KMOD_NONE, SDL_KEYUP)}, {}, {}},
+        {"F11 with Shift", {Key(SDLK_F11, KMOD_LSHIFT)}, {}, {}},
+        {"left Alt+Enter",
+         {Key(SDLK_LALT, KMOD_LALT), Key(SDLK_RETURN, KMOD_LALT)},
+         {Key(SDLK_RETURN, KMOD_LALT, SDL_KEYUP), Key(SDLK_LALT, KMOD_NONE, SDL_KEYUP)},
+         {altUp}},
+        {"right Alt+keypad Enter, Alt pressed a poll earlier",
+         {Key(SDLK_RALT, KMOD_RALT)},
+         {Key(SDLK_KP_ENTER, KMOD_RALT)},
+         {}},
+        {"Alt alone", {Key(SDLK_LALT, KMOD_LALT)}, {Key(SDLK_LALT, KMOD_NONE, SDL_KEYUP)}, {altDown, altUp}},
+        {"Alt then A", {Key(SDLK_LALT, KMOD_LALT), Key(SDLK_a, KMOD_LALT)}, {}, {altDown, "key " + std::to_string(SDLK_a)}},
+        {"Alt, then a click", {Key(SDLK_LALT, KMOD_LALT)}, {Click()}, {altDown, "click"}},
+        {"Enter alone",
+         {Key(SDLK_RETURN), Key(SDLK_RETURN, KMOD_NONE, SDL_KEYUP)},
+         {},
+         {"key " + std::to_string(SDLK_RETURN), "keyup " + std::to_string(SDLK_RETURN)}},
+        {"Shift+Enter", {Key(SDLK_RETURN, KMOD_LSHIFT)}, {}, {"key " + std::to_string(SDLK_RETURN)}},
+        {"F10", {Key(SDLK_F10)}, {}, {"key " + std::to_string(SDLK_F10)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        auto* a = new Recorder("A", RED);
+        std::vector<SDL_Event> first = c.first, second = c.second;
+        script[3] = [first] {
+            for (const SDL_Event& e : first)
+                Push(e);
+        };
+        script[4] = [second] {
+            for (const SDL_Event& e : second)
+                Push(e);
+        };
+        script[6] = [] { Push(Quit()); };
+        Run(a);
+
+        std::vector<std::string> handed;
+        for (const std::string& call : calls)
+            if (call.rfind("A.key", 0) == 0 || call == "A.click")
+                handed.push_back(call.substr(2));
+        EXPECT_EQ(handed, c.handed);
+        EXPECT_EQ(currentState, a); // the screen goes on
+    }
+}
+
+TEST_F(MainLoopTest, AnAltPressedForAnotherScreenIsDropped)
+{
+    // Held when the screen switched, it belonged to the screen that is gone.
+    auto* a = new Recorder("A", RED);
+    a->onUpdate = [](int n) {
+        if (n == 3)
+            SetState(new Recorder("B", GREEN), true);
+    };
+    script[2] = [] { Push(Key(SDLK_LALT, KMOD_LALT)); };
+    script[5] = [] { Push(Key(SDLK_LALT, KMOD_NONE, SDL_KEYUP)); };
+    script[7] = [] { Push(Quit()); };
+    Run(a);
+    EXPECT_TRUE(Starting("A.key").empty());
+    EXPECT_EQ(Starting("B.key"), std::vector<std::string>{"B.keyup " + std::to_string(SDLK_LALT)});
+}
+
+} // namespace

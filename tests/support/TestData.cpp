@@ -201,20 +201,20 @@ void TempDataDir::WriteGameAssets(const std::string& level1) const
 
 void StdoutCapture::Start()
 {
-    fflush(stdout);
+    fflush(stream);
     std::string pattern = TempPattern("stdout");
     int fd = mkstemp(pattern.data());
     Check(fd >= 0, "mkstemp " + pattern);
     file = pattern;
-    saved = dup(STDOUT_FILENO);
-    dup2(fd, STDOUT_FILENO);
+    saved = dup(fileno(stream));
+    dup2(fd, fileno(stream));
     close(fd);
 }
 
 std::string StdoutCapture::Stop()
 {
-    fflush(stdout);
-    dup2(saved, STDOUT_FILENO);
+    fflush(stream);
+    dup2(saved, fileno(stream));
     close(saved);
     saved = -1;
     std::ifstream in(file);

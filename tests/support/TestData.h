@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -77,10 +78,13 @@ std::string LevelText(const std::vector<std::string>& rows);
 // Captures what the program prints on standard output between Start and Stop.
 class StdoutCapture {
 public:
+    // stderr captures standard error the same way.
+    explicit StdoutCapture(FILE* captured = stdout) : stream(captured) {}
     void Start();
     std::string Stop();
 
 private:
+    FILE* stream;
     int saved = -1;
     std::string file;
 };
