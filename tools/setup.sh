@@ -31,6 +31,8 @@ test=(
   libsdl1.2-compat
   # real-window tests
   xvfb xdotool imagemagick x11-utils
+  # a window manager, which full screen over SDL2 needs on the test display
+  openbox
   # asset generator
   python3 python3-pil fonts-dejavu-core sox libsox-fmt-all vorbis-tools lame
   python3-numpy
