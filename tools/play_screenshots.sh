@@ -8,6 +8,9 @@
 #   play_power_preview.png  power mode: the placement preview beside the MCU
 #   play_fight.png          five electrons against the oxygens nearest the start
 #                           (placed there on a copy of the level)
+#   play_refused.png        power mode: a click on the MCU refused, its sign
+#                           over the tile, and the dimmed Electron button
+#   menu_lit.png            the main menu with the pointer on Play
 # The other screens come from tests/e2e/full_game_test.sh with SCREENSHOT_DIR.
 #
 #   bash tools/play_screenshots.sh [OUT_DIR]   (default docs/screenshots)
@@ -57,7 +60,7 @@ right() { xdotool mousemove --window "$window" $(tile "$1" "$2") click 3; }
 shot() { e2e_screenshot "$E2E_TMP/full.png"; e2e_crop "$E2E_TMP/full.png" "$out/$1.png" "$geometry"; }
 
 # Starts the game in the folder $1 (holding data/) and plays up to the first
-# frame of play.
+# frame of play; with a second argument, shoots the menu with Play lit.
 start_game() {
   (cd "$1" && exec env "${stack_env[@]}" SDL_AUDIODRIVER=dummy "$bin" >"$E2E_TMP/stdout.txt" 2>&1) &
   game_pid=$!
@@ -66,7 +69,12 @@ start_game() {
   sleep 2.5
   xdotool mousemove --window "$window" 400 300 key Escape
   sleep 2.5
-  xdotool mousemove --window "$window" 300 220 click 1
+  xdotool mousemove --window "$window" 300 220
+  if [ -n "${2:-}" ]; then
+    sleep 0.5
+    shot menu_lit
+  fi
+  xdotool click 1
   sleep 3.5
   xdotool key space
   sleep 2.5 # fade out, fade in
@@ -78,7 +86,7 @@ read -r mx my < <(nearest "$level" mi "$ex" "$ey")
 read -r ox oy < <(nearest "$level" o "$ex" "$ey")
 read -r cx cy < <(nearest "$level" mc "$ex" "$ey")
 
-start_game "$root"
+start_game "$root" menu
 left "$ex" "$ey"
 sleep 0.3
 xdotool key g
@@ -111,6 +119,9 @@ sleep 0.3
 xdotool mousemove --window "$window" $(tile $((cx + 3)) $((cy + 2)))
 sleep 0.5
 shot play_power_preview
+left $((cx + 1)) "$cy" # on the MCU: refused
+sleep 0.3
+shot play_refused
 stop_game
 
 # Five electrons two tiles from the nearest oxygen, where the board is open.

@@ -314,11 +314,11 @@ def menu_button(txt, accent, lit=False):
     """lit: the pointer is over it: a bright rim and a lighter plate."""
     c = Canvas(380, 100)
     c.rrect(0, 0, 380, 100, 16, fill=(4, 8, 6, 230))
-    c.rrect(3, 3, 377, 97, 14, fill=GOLD if lit else COPPER_LO)
-    c.rrect(6, 6, 374, 94, 12, fill=COPPER_HI if lit else COPPER)
-    c.rrect(10, 10, 370, 90, 9, fill=(24, 66, 46) if lit else (14, 40, 28))
-    c.rrect(10, 10, 370, 48, 9, fill=(36, 92, 64) if lit else (22, 58, 40))
-    c.rect(10, 40, 370, 50, fill=(36, 92, 64) if lit else (22, 58, 40))
+    c.rrect(3, 3, 377, 97, 14, fill=(255, 236, 160) if lit else COPPER_LO)
+    c.rrect(6, 6, 374, 94, 12, fill=(255, 200, 110) if lit else COPPER)
+    c.rrect(10, 10, 370, 90, 9, fill=(34, 96, 66) if lit else (14, 40, 28))
+    c.rrect(10, 10, 370, 48, 9, fill=(52, 130, 90) if lit else (22, 58, 40))
+    c.rect(10, 40, 370, 50, fill=(52, 130, 90) if lit else (22, 58, 40))
     # Pins down both sides make the plate read as a chip.
     for i in range(4):
         y = 24 + i * 16
