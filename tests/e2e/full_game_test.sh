@@ -20,146 +20,56 @@ bin=${1:-$root/build/tarvelin}
 bin=$(realpath "$bin")
 source "$root/tests/e2e/lib.sh"
 
-game_pid=
-passed=0
-
-finish() {
-  local status=$?
-  [ -z "$game_pid" ] || e2e_stop "$game_pid"
-  if [ "$status" -ne 0 ] && [ -z "${E2E_KEEP:-}" ] && [ -n "$E2E_TMP" ]; then
-    E2E_KEEP=$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-full-game-failed-XXXXXX")
-    echo "full_game_test: screenshots and output kept in $E2E_KEEP" >&2
-  fi
-  e2e_cleanup
-}
-trap finish EXIT
-
-fail() { e2e_fail "$@"; }
-
-ok() {
-  echo "ok - $*"
-  passed=$((passed + 1))
-}
+trap e2e_finish EXIT
 
 for tool in Xvfb xdotool xdpyinfo /usr/bin/import /usr/bin/convert /usr/bin/compare /usr/bin/identify stdbuf; do
-  command -v "$tool" >/dev/null || fail "$tool is missing (tools/setup.sh installs it)"
+  command -v "$tool" >/dev/null || e2e_fail "$tool is missing (tools/setup.sh installs it)"
 done
 e2e_tmpdir
 tmp=$E2E_TMP
+mkdir -p "$tmp/shots"
 
-# Starts the game from a working directory with line-buffered output, so the
-# log can be watched while it runs. Sets window and geometry (WxH+X+Y).
-launch() {
-  local dir=$1
-  log="$tmp/$run.stdout"
-  # stdbuf preloads its library, which a sanitizer build must be told to allow.
-  e2e_start_game "$dir" "$log" "$tmp/$run.stderr" env SDL_AUDIODRIVER=dummy \
-    ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" stdbuf -oL "$bin"
-  game_pid=$E2E_GAME_PID
-  window=$(e2e_wait_window '^Tarvelin$' 60) ||
-    fail "$run: no Tarvelin window on $DISPLAY after 60 s, the game has $(e2e_alive "$game_pid" && echo not) ended: $(cat "$log" "$tmp/$run.stderr")"
-  e2e_check_stack "$game_pid"
-  geometry=$(e2e_window_geometry "$window")
-  case $geometry in
-    800x600+*) ;;
-    *) fail "$run: the window is $geometry, expected 800x600" ;;
-  esac
-  # Keys go to the window under the pointer: there is no window manager.
-  xdotool mousemove --window "$window" 400 300
-}
-
-states() { grep -c '^Set state as: ' "$log" || true; }
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Waits until the game has made its n-th screen switch, for up to SECONDS
-# (default 120: generous, a loaded machine is slow), and notes when it saw it.
-switch_ms=0
-wait_states() {
-  local n=$1 seconds=${2:-120} end
-  end=$((SECONDS + seconds))
-  while [ "$(states)" -lt "$n" ]; do
-    e2e_alive "$game_pid" || fail "$run: the game ended while waiting for switch $n: $(tail -n 5 "$log")"
-    [ "$SECONDS" -lt "$end" ] || fail "$run: still $(states) screen switches after $seconds s, expected $n"
-    sleep 0.1
-  done
-  switch_ms=$(now_ms)
-}
-
-# after_switch MS: sleeps until MS milliseconds after the last switch seen.
-after_switch() {
-  local left=$(($1 - ($(now_ms) - switch_ms)))
-  [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN { printf "%.3f", ms / 1000 }')"
-}
-
-# The window's pixels, cut out of the screen, into a file.
-grab() {
-  e2e_screenshot "$tmp/screen.png"
-  e2e_crop "$tmp/screen.png" "$1" "$geometry"
-}
+# The game from a working directory; $run names the run in messages and
+# output files.
+launch() { e2e_launch "$run" "$1" "$bin"; }
 
 # Waits until the fades of the last switch are over: at least MS (default
 # 2300: a second of fade-out, one of fade-in and a margin) after it, then
-# until two shots a moment apart differ in less than a tenth of the window.
-# A fade changes every pixel in each frame; units only animate in small
-# patches.
+# until the window stands still but for less than a tenth of it. A fade
+# changes every pixel in each frame; units only animate in small patches.
 settle() {
-  local i a=$tmp/settle-a.png b=$tmp/settle-b.png d
-  after_switch "${1:-2300}"
-  grab "$a"
-  for i in $(seq 200); do
-    sleep 0.3
-    grab "$b"
-    d=$(/usr/bin/compare -metric AE "$a" "$b" null: 2>&1 >/dev/null | awk '{ printf "%d\n", $1 }' || true)
-    [ "${d:-480000}" -lt 48000 ] && return 0
-    mv "$b" "$a"
-  done
-  fail "$run: the screen still changes everywhere a minute after switch $(states)"
+  e2e_still "$tmp/settled.png" "${1:-2300}" 48000 ||
+    e2e_fail "$run: the screen still changes everywhere after switch $(e2e_states)"
 }
 
-# key_until KEY N: presses the key until the game has made its n-th switch. A
-# key that comes while the previous screen fades out is dropped by the game,
-# so it is sent again when nothing happened for a while.
-key_until() {
-  local k=$1 n=$2 i
-  for i in $(seq 6); do
-    key "$k"
-    local end=$((SECONDS + 20))
-    while [ "$(states)" -lt "$n" ] && [ "$SECONDS" -lt "$end" ]; do
-      e2e_alive "$game_pid" || fail "$run: the game ended while waiting for switch $n"
-      sleep 0.1
-    done
-    if [ "$(states)" -ge "$n" ]; then
-      switch_ms=$(now_ms)
-      return 0
-    fi
-  done
-  fail "$run: $k did not lead to switch $n"
-}
+# key_until KEY N: presses the key until the game has made its n-th switch.
+key_until() { e2e_until_switch "$2" e2e_game_key "$1"; }
 
-click() { xdotool mousemove --window "$window" "$1" "$2" click "${3:-1}"; sleep 0.15; }
-key() { xdotool mousemove --window "$window" 400 300 key "$1"; sleep 0.15; }
+click() { e2e_game_click "$@"; }
 centre() { echo $(($1 * 32 + 16)); } # of a tile, in window pixels at camera (0, 0)
 
-# The window's pixels, cut out of the screen, into $tmp/shots/<name>.png; a
-# frame in which nothing drew would be one flat colour.
+# The window's pixels, taken with the game stopped, into
+# $tmp/shots/<name>.png; a frame in which nothing drew would be one flat
+# colour.
 shot() {
   local out="$tmp/shots/$1.png"
-  mkdir -p "$tmp/shots"
-  grab "$out"
+  e2e_paused e2e_grab "$out"
   e2e_not_blank "$out"
 }
 
-# shot_until NAME OTHER: takes shot NAME until it differs from shot OTHER in
-# more than 500 pixels (for up to a minute); fails with WHAT otherwise.
+# Pixels that differ between two shots.
+differ() { e2e_differ "$tmp/shots/$1.png" "$tmp/shots/$2.png"; }
+
+# shot_until NAME OTHER WHAT: takes shot NAME until it differs from shot OTHER
+# in more than 500 pixels (for up to a minute); fails with WHAT otherwise.
 shot_until() {
   local name=$1 other=$2 what=$3 i
   for i in $(seq 120); do
-    grab "$tmp/shots/$name.png"
+    e2e_paused e2e_grab "$tmp/shots/$name.png"
     [ "$(differ "$other" "$name")" -gt 500 ] && { e2e_not_blank "$tmp/shots/$name.png"; return 0; }
     sleep 0.5
   done
-  fail "$what"
+  e2e_fail "$what"
 }
 
 # Waits until the HUD's copper gauge (40 x 400 at (140, 180) on the HUD, right
@@ -167,10 +77,10 @@ shot_until() {
 wait_copper() {
   local n=$1 px end=$((SECONDS + 300))
   while :; do
-    grab "$tmp/window.png"
+    e2e_paused e2e_grab "$tmp/window.png"
     px=$(/usr/bin/convert "$tmp/window.png" -format "%[pixel:p{$((view_w + 160)),$((580 - 4 * n))}]" info:)
     [ "$px" = "srgb(255,140,0)" ] && return 0
-    [ "$SECONDS" -lt "$end" ] || fail "$run: the copper gauge did not reach $n in 300 s"
+    [ "$SECONDS" -lt "$end" ] || e2e_fail "$run: the copper gauge did not reach $n in 300 s"
     sleep 0.1
   done
 }
@@ -185,19 +95,6 @@ build_at() {
   click 300 300 3
 }
 
-# Pixels that differ between two shots.
-differ() { /usr/bin/compare -metric AE "$tmp/shots/$1.png" "$tmp/shots/$2.png" null: 2>&1 >/dev/null | awk '{ printf "%d\n", $1 }' || true; }
-
-# Exit fades the menu out for a second, then the program ends.
-wait_for_exit() {
-  e2e_wait_exit "$game_pid" 10 || fail "$run: the game still runs 10 s after Exit"
-  game_pid=
-  [ "$E2E_EXIT_CODE" = 0 ] || fail "$run: exit code $E2E_EXIT_CODE, expected 0: $(tail -n 5 "$tmp/$run.stderr")"
-  if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$tmp/$run.stderr"; then
-    fail "$run: sanitizer report: $(cat "$tmp/$run.stderr")"
-  fi
-}
-
 # The lines the frame prints, in order: the first switch comes before the
 # start line; n switches to a screen, then the switch to none, then the end.
 check_output() {
@@ -209,16 +106,16 @@ check_output() {
     echo 'Set state as: (nil)'
     echo 'Game closed~!'
   })
-  actual=$(grep -E '^(Set state as: |Game started~!|Game closed~!)' "$log" |
+  actual=$(grep -E '^(Set state as: |Game started~!|Game closed~!)' "$E2E_LOG" |
     sed -E 's/^Set state as: 0x[0-9a-f]+$/Set state as: screen/')
-  [ "$actual" = "$expected" ] || fail "$run: standard output differs:
+  [ "$actual" = "$expected" ] || e2e_fail "$run: standard output differs:
 --- expected
 $expected
 --- actual
 $actual"
   # "Game running too slow" lines are not failures: a busy machine may hold a
   # frame back, and the game then catches up.
-  grep -q -E '^Exception' "$log" && fail "$run: $(grep -E '^Exception' "$log")"
+  grep -q -E '^Exception' "$E2E_LOG" && e2e_fail "$run: $(grep -E '^Exception' "$E2E_LOG")"
   return 0
 }
 
@@ -260,59 +157,61 @@ e2e_menu_buttons "$root"
 
 level=$(read_level "$root/data/level1")
 electrons=$(awk '$1 == "e" { print $2, $3 }' <<<"$level")
-[ -n "$electrons" ] || fail "data/level1 shows no electron in the starting view"
+[ -n "$electrons" ] || e2e_fail "data/level1 shows no electron in the starting view"
 read -r ex ey <<<"$(head -n1 <<<"$electrons")"
 read -r mx my <<<"$(awk '$1 == "m" { print $2, $3 }' <<<"$level")"
-[ -n "${mx:-}" ] || fail "no open tile near the electron at ($ex, $ey) for the move order"
+[ -n "${mx:-}" ] || e2e_fail "no open tile near the electron at ($ex, $ey) for the move order"
 read -r ox oy <<<"$(awk '$1 == "o" { print $2, $3 }' <<<"$level")"
 read -r cx cy <<<"$(awk '$1 == "c" { print $2, $3; exit }' <<<"$level")"
 read -r ix iy <<<"$(awk '$1 == "i" { print $2, $3; exit }' <<<"$level")"
-[ -n "${cx:-}" ] && [ -n "${ix:-}" ] || fail "data/level1 shows no MCU or no mine in the starting view"
+[ -n "${cx:-}" ] && [ -n "${ix:-}" ] || e2e_fail "data/level1 shows no MCU or no mine in the starting view"
 
 # --- The shipped game, from the intro to Exit.
 run=game
-launch "$root"
-wait_states 1
-# The logo is fully in from 1.5 s to 4.5 s of game time, then the intro fades
-# out and makes way for the menu by itself: a shot counts only when the
-# switch has not come by the end of it.
-after_switch 1700
-for _ in $(seq 100); do
-  grab "$tmp/intro.png"
-  [ "$(states)" -eq 1 ] || fail "$run: the intro ended before a shot of it was taken"
-  if (e2e_not_blank "$tmp/intro.png" >/dev/null 2>&1); then break; fi
-  sleep 0.1
+# The logo stands still from 1.5 s to 4.5 s of the intro's own time, then the
+# menu follows by itself, so the intro is looked at with the game stopped
+# while each shot is taken (see e2e_still); should the menu still come first
+# (the switch seen too late), the game starts again.
+for attempt in 1 2 3; do
+  launch "$root"
+  e2e_wait_states 1
+  e2e_still "$tmp/shots/intro.png" paused
+  [ "$(e2e_states)" -eq 1 ] && break
+  [ "$attempt" -lt 3 ] || e2e_fail "$run: the menu came each time before the intro stood still"
+  e2e_log "$run: the intro ended before it stood still; starting again"
+  kill "$E2E_GAME_PID" # SDL turns it into a request to close
+  e2e_game_ended "$run"
 done
-mkdir -p "$tmp/shots"
-mv "$tmp/intro.png" "$tmp/shots/intro.png"
 e2e_not_blank "$tmp/shots/intro.png"
 key_until Escape 2
 settle 1300 # no fade-out from the intro, one second of fade-in
 shot menu
-ok "intro shown and left with Escape for the menu"
+e2e_ok "intro shown and left with Escape for the menu"
 
 click $play_at
-wait_states 3
-after_switch 5000 # fade-out, fade-in, then the text has risen a little
-shot gameintro
+e2e_wait_states 3
+# The story rises all the time: two shots of it at two heights, past the
+# fade-in.
+e2e_risen_story "$tmp/shots/gameintro.png"
+e2e_not_blank "$tmp/shots/gameintro.png"
 key_until space 4
 settle
 shot game_start
-ok "Play leads to the game intro, a key to the playing screen"
+e2e_ok "Play leads to the game intro, a key to the playing screen"
 
 click "$(centre "$ex")" "$(centre "$ey")"
 shot_until game game_start "selecting the electron at ($ex, $ey) changed nothing on screen"
 click "$(centre "$mx")" "$(centre "$my")" 3
 sleep 1 # three tiles at about three tiles a second: it is on its way
 shot_until game_moved game "the move order to ($mx, $my) moved nothing on screen"
-ok "an electron selected at ($ex, $ey) and sent to ($mx, $my)"
+e2e_ok "an electron selected at ($ex, $ey) and sent to ($mx, $my)"
 
 key_until Escape 5
 settle
 shot menu_again
 click $play_at
-wait_states 6
-after_switch 3000
+e2e_wait_states 6
+e2e_after_switch 3000
 key_until Return 7
 settle
 
@@ -321,7 +220,7 @@ settle
 # sides, a run of three tracks along its top to a ground at its upper left,
 # and builds electrons. The copper is read off the HUD gauge.
 click "$(centre "$ex")" "$(centre "$ey")"
-key g
+e2e_game_key g
 while read -r x y; do
   click "$(centre "$x")" "$(centre "$y")"
   click "$(centre "$ix")" "$(centre "$iy")" 3
@@ -336,7 +235,7 @@ build_at ground "$((cx - 2))" "$cy"
 click "$(centre "$cx")" "$(centre "$cy")"
 # The gauge on screen may lag the copper by a frame, so a click that built
 # nothing is made again.
-built() { grep -c '^Building electron\.\.\.$' "$log" || true; }
+built() { grep -c '^Building electron\.\.\.$' "$E2E_LOG" || true; }
 end=$((SECONDS + 600))
 while [ "$(built)" -lt 3 ] && [ "$SECONDS" -lt "$end" ]; do
   before=$(built)
@@ -350,39 +249,39 @@ done
 sleep 1
 shot economy
 built=$(built)
-[ "$built" -ge 3 ] || fail "the MCU built $built electrons, expected 3: the wiring or the gathering failed"
-ok "gathered, wired the MCU to a power station and a ground, built $built electrons"
+[ "$built" -ge 3 ] || e2e_fail "the MCU built $built electrons, expected 3: the wiring or the gathering failed"
+e2e_ok "gathered, wired the MCU to a power station and a ground, built $built electrons"
 
 key_until Escape 8
 settle
-ok "Escape left the game for the menu twice, Play started again"
+e2e_ok "Escape left the game for the menu twice, Play started again"
 
 if [ -n "${ox:-}" ]; then
   # Every electron walks to the oxygen without ever attacking.
   click $play_at
-  wait_states 9
-  after_switch 3000
+  e2e_wait_states 9
+  e2e_after_switch 3000
   key_until space 10
   settle
   while read -r x y; do
     click "$(centre "$x")" "$(centre "$y")"
     click "$(centre "$ox")" "$(centre "$oy")" 3
   done <<<"$electrons"
-  wait_states 11 600
+  e2e_wait_states 11 600
   settle
   shot defeat
   key_until space 12
   settle
-  ok "electrons sent unarmed at the oxygen at ($ox, $oy): the defeat screen, a key to the menu"
+  e2e_ok "electrons sent unarmed at the oxygen at ($ox, $oy): the defeat screen, a key to the menu"
   switches=13
 else
   echo "   no oxygen in the starting view: the defeat is not played"
   switches=9
 fi
 click $exit_at
-wait_for_exit
+e2e_game_ended "$run"
 check_output "$switches"
-ok "Exit ended the program with 0; the output has its $switches switches in order"
+e2e_ok "Exit ended the program with 0; the output has its $switches switches in order"
 
 # --- The victory screen: the same data with every oxygen taken off the map.
 run=victory
@@ -390,23 +289,23 @@ mkdir -p "$tmp/victory"
 cp -r "$root/data" "$tmp/victory/data"
 awk '{ for (i = 1; i <= NF; i++) if ($i == "o") $i = "0"; print }' "$root/data/level1" >"$tmp/victory/data/level1"
 launch "$tmp/victory"
-wait_states 1
-after_switch 1000
+e2e_wait_states 1
+e2e_after_switch 1000
 key_until Escape 2
 settle 1200
 click $play_at
-wait_states 3
-after_switch 2300
+e2e_wait_states 3
+e2e_after_switch 2300
 key_until space 4
-wait_states 5 # won a little after two seconds of play
+e2e_wait_states 5 # won a little after two seconds of play
 settle
 shot victory
 key_until space 6
 settle
 click $exit_at
-wait_for_exit
+e2e_game_ended "$run"
 check_output 7
-ok "a level without oxygen is won: the victory screen, a key to the menu, Exit with 0"
+e2e_ok "a level without oxygen is won: the victory screen, a key to the menu, Exit with 0"
 
 # Every screen looks like itself and like no other.
 names=(intro menu gameintro game defeat victory)
@@ -414,12 +313,12 @@ names=(intro menu gameintro game defeat victory)
 for ((i = 0; i < ${#names[@]}; i++)); do
   for ((j = i + 1; j < ${#names[@]}; j++)); do
     d=$(differ "${names[i]}" "${names[j]}")
-    [ "$d" -gt 48000 ] || fail "the ${names[i]} and ${names[j]} screens are nearly the same ($d pixels differ)"
+    [ "$d" -gt 48000 ] || e2e_fail "the ${names[i]} and ${names[j]} screens are nearly the same ($d pixels differ)"
   done
 done
-[ "$(differ menu menu_again)" -lt 4800 ] || fail "the menu after Escape does not look like the first menu"
-[ "$(differ game economy)" -gt 4800 ] || fail "the built-up map looks like the starting map"
-ok "${#names[@]} screens differ from each other by more than a tenth of their pixels"
+[ "$(differ menu menu_again)" -lt 4800 ] || e2e_fail "the menu after Escape does not look like the first menu"
+[ "$(differ game economy)" -gt 4800 ] || e2e_fail "the built-up map looks like the starting map"
+e2e_ok "${#names[@]} screens differ from each other by more than a tenth of their pixels"
 names+=(economy)
 
 if [ -n "${SCREENSHOT_DIR:-}" ]; then
@@ -427,4 +326,4 @@ if [ -n "${SCREENSHOT_DIR:-}" ]; then
   for n in "${names[@]}"; do cp "$tmp/shots/$n.png" "$SCREENSHOT_DIR/$n.png"; done
   echo "   screenshots copied to $SCREENSHOT_DIR"
 fi
-echo "full_game_test: $passed checks passed"
+e2e_passed full_game_test

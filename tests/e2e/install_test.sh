@@ -15,24 +15,10 @@ root=$(cd "$2" && pwd)
 source "$root/tests/e2e/lib.sh"
 e2e_tmpdir
 tmp=$E2E_TMP
-passed=0
-
-cleanup() {
-  local status=$?
-  if [ "$status" -ne 0 ] && [ -z "${E2E_KEEP:-}" ]; then
-    E2E_KEEP=$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-install-failed-XXXXXX")
-    echo "install_test: kept the logs and screenshots in $E2E_KEEP" >&2
-  fi
-  e2e_cleanup
-}
-trap cleanup EXIT
+trap e2e_finish EXIT
 
 fail() { e2e_fail "$@"; }
-
-ok() {
-  echo "ok - $*"
-  passed=$((passed + 1))
-}
+ok() { e2e_ok "$@"; }
 
 # Starts a launcher from a working directory on the chosen SDL stack, waits
 # for the intro to draw and quits with left Alt+F4. Arguments: label, working
@@ -153,4 +139,4 @@ dpkg -x "$deb" "$unpacked"
 check_desktop_files deb "$unpacked/usr/share"
 run_game deb-from-root / "$unpacked/usr/games/tarvelin"
 
-echo "install_test: $passed checks passed"
+e2e_passed install_test

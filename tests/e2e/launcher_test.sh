@@ -15,11 +15,6 @@ source "$root/tests/e2e/lib.sh"
 trap e2e_cleanup EXIT
 e2e_tmpdir
 tmp=$E2E_TMP
-passed=0
-ok() {
-  echo "ok - $*"
-  passed=$((passed + 1))
-}
 
 # An install tree laid out as the launcher expects, with its two paths filled
 # in as the build fills them.
@@ -97,7 +92,7 @@ for want in 0 1 2 3 4 5 7 8 42 127; do
     [ "$(cat "$tmp/err")" = "program err" ] || e2e_fail "exit $want: the launcher added to standard error: $(cat "$tmp/err")"
   fi
 done
-ok "codes 0 to 5, 7, 8, 42 and 127 pass through; 1 to 8 add one line naming the cause; arguments, working directory and output unchanged"
+e2e_ok "codes 0 to 5, 7, 8, 42 and 127 pass through; 1 to 8 add one line naming the cause; arguments, working directory and output unchanged"
 
 # With notify-send on PATH the same cause becomes a notification.
 for want in 8 3; do
@@ -117,7 +112,7 @@ rm -f "$tmp/notified"
 run_launcher "$tmp/notify" 0
 sleep 0.3
 [ ! -e "$tmp/notified" ] || e2e_fail "a normal end sent a notification"
-ok "with notify-send present, a failed start is also a notification; a normal end is not"
+e2e_ok "with notify-send present, a failed start is also a notification; a normal end is not"
 
 # No sound device: the program is started once more with SDL's dummy sound
 # driver, the player told why, on code 6 (classic SDL) and on code 1 when the
@@ -175,7 +170,7 @@ for _ in $(seq 100); do
 done
 [ "$(cat "$tmp/notified" 2>/dev/null)" = "--app-name=Tarvelin"$'\n'"--icon=tarvelin"$'\n'"Tarvelin plays without sound"$'\n'"no audio device could be opened: No available audio device" ] ||
   e2e_fail "no notification that sound is off: $(cat "$tmp/notified" 2>/dev/null)"
-ok "no sound device (6, or 1 for sound): started once more without sound and the player told why; other failures as before"
+e2e_ok "no sound device (6, or 1 for sound): started once more without sound and the player told why; other failures as before"
 
 # Where no FIFO can be made (no mktemp on PATH here) the program still runs,
 # its standard error straight through, and code 6 is still retried.
@@ -186,7 +181,7 @@ run_launcher "$tmp/bare" 6
 unset FAKE_LINE
 [ "$code" = 0 ] && [ "$(tail -n 1 "$tmp/out")" = "$silent" ] || e2e_fail "without mktemp: $code, $(cat "$tmp/out")"
 grep -qxF "tarvelin: playing without sound: no usable audio device" "$tmp/err" || e2e_fail "without mktemp: $(cat "$tmp/err")"
-ok "without mktemp and mkfifo the program runs all the same"
+e2e_ok "without mktemp and mkfifo the program runs all the same"
 
 # What the game reads is checked first: the missing piece is named, code 8,
 # and the program does not start.
@@ -212,7 +207,7 @@ done
 rm -rf "$tmp/inst/share/data"
 mkdir -p "$tmp/inst/share/data"
 : >"$tmp/inst/share/data/level1"
-ok "a missing data folder or level file is named, with code 8, before the program starts"
+e2e_ok "a missing data folder or level file is named, with code 8, before the program starts"
 
 # A signal to the launcher ends the program through SIGTERM, not orphaning it.
 for signal in TERM INT HUP; do
@@ -231,6 +226,6 @@ for signal in TERM INT HUP; do
   [ "$(cat "$tmp/signalled" 2>/dev/null)" = terminated ] || e2e_fail "SIG$signal to the launcher did not reach the program"
   [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "after SIG$signal the launcher ended with $E2E_EXIT_CODE, not the program's 0"
 done
-ok "SIGTERM, SIGINT and SIGHUP to the launcher end the program as a close request"
+e2e_ok "SIGTERM, SIGINT and SIGHUP to the launcher end the program as a close request"
 
-echo "launcher_test: $passed checks passed"
+e2e_passed launcher_test

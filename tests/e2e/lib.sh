@@ -163,6 +163,8 @@ e2e_start_xvfb() {
 e2e_stop() {
   local pid="$1" i
   kill "$pid" 2>/dev/null || return 0
+  # A game stopped for a screenshot would hold the signal until it goes on.
+  kill -CONT "$pid" 2>/dev/null || true
   for i in $(seq 200); do
     e2e_alive "$pid" || break
     sleep 0.05
@@ -353,4 +355,248 @@ e2e_menu_buttons() {
   eh=$(/usr/bin/identify -format '%h' "$data/menu_exit.png")
   play_at="$((210 + pw / 2)) $((180 + ph / 2))"
   exit_at="$((210 + ew / 2)) $((380 + eh / 2))"
+}
+
+# --- A walk through the game as a player makes it: one game at a time,
+# started by e2e_launch, which sets E2E_WINDOW, E2E_GEOMETRY (WxH+X+Y), E2E_LOG
+# and E2E_ERR (its standard output and error) and E2E_GAME_PID. Keys and
+# clicks go to that window, screenshots are cut to it.
+
+# e2e_ok WHAT: one check passed; e2e_passed NAME prints the script's last line.
+E2E_PASSED=0
+e2e_ok() {
+  echo "ok - $*"
+  E2E_PASSED=$((E2E_PASSED + 1))
+}
+e2e_passed() {
+  echo "$1: $E2E_PASSED checks passed"
+}
+
+e2e_now_ms() {
+  echo $(($(date +%s%N) / 1000000))
+}
+
+# Meant for `trap e2e_finish EXIT` in place of e2e_cleanup: a script that
+# failed keeps its temporary directory (screenshots, the game's output) in a
+# new directory under TMPDIR, whose name it prints.
+e2e_finish() {
+  local status=$?
+  if [ "$status" -ne 0 ] && [ -z "${E2E_KEEP:-}" ] && [ -n "$E2E_TMP" ] && [ -d "$E2E_TMP" ]; then
+    E2E_KEEP=$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-e2e-failed-XXXXXX")
+    echo "$(basename "$0"): screenshots and output kept in $E2E_KEEP" >&2
+  fi
+  e2e_cleanup
+}
+
+# e2e_launch NAME DIR COMMAND...: starts the game (COMMAND: the binary, or env
+# VAR=VALUE... and the binary) from working directory DIR with line-buffered
+# output into $E2E_TMP/NAME.stdout and .stderr, no sound card, and waits for
+# its 800 x 600 window on the stack e2e_stack names. The pointer rests on the
+# window: with no window manager keys go to the window under it.
+E2E_WINDOW=""
+E2E_GEOMETRY=""
+E2E_LOG=""
+E2E_ERR=""
+e2e_launch() {
+  local name="$1" dir="$2"
+  shift 2
+  E2E_LOG="$E2E_TMP/$name.stdout"
+  E2E_ERR="$E2E_TMP/$name.stderr"
+  # stdbuf preloads its library, which a sanitizer build must be told to allow.
+  e2e_start_game "$dir" "$E2E_LOG" "$E2E_ERR" env SDL_AUDIODRIVER=dummy \
+    ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" stdbuf -oL "$@"
+  E2E_WINDOW=$(e2e_wait_window '^Tarvelin$' 60) ||
+    e2e_fail "$name: no Tarvelin window on $DISPLAY after 60 s, the game has $(e2e_alive "$E2E_GAME_PID" && echo "not ")ended: $(cat "$E2E_LOG" "$E2E_ERR")"
+  e2e_check_stack "$E2E_GAME_PID"
+  E2E_GEOMETRY=$(e2e_window_geometry "$E2E_WINDOW")
+  case $E2E_GEOMETRY in
+    800x600+*) ;;
+    *) e2e_fail "$name: the window is $E2E_GEOMETRY, expected 800x600" ;;
+  esac
+  xdotool mousemove --window "$E2E_WINDOW" 400 300
+}
+
+# e2e_no_sanitizer_report FILE: fails when a sanitizer reported into FILE.
+e2e_no_sanitizer_report() {
+  if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$1"; then
+    e2e_fail "sanitizer report: $(cat "$1")"
+  fi
+}
+
+# e2e_game_ended NAME [SECONDS]: waits (60 s by default) for the game to end
+# and fails unless it ended with 0 and without a sanitizer report.
+e2e_game_ended() {
+  local name="$1" seconds="${2:-60}"
+  e2e_wait_exit "$E2E_GAME_PID" "$seconds" || e2e_fail "$name: the game still runs $seconds s after it was told to end"
+  E2E_GAME_PID=""
+  [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "$name: exit code $E2E_EXIT_CODE, expected 0: $(tail -n 5 "$E2E_ERR")"
+  e2e_no_sanitizer_report "$E2E_ERR"
+}
+
+# The screen switches the game has printed so far.
+e2e_states() {
+  grep -c '^Set state as: ' "$E2E_LOG" || true
+}
+
+# e2e_wait_states N [SECONDS]: waits until the game has made its N-th screen
+# switch, for up to SECONDS (120 by default: a loaded machine is slow), and
+# notes when it saw it in E2E_SWITCH_MS.
+E2E_SWITCH_MS=0
+e2e_wait_states() {
+  local n="$1" seconds="${2:-120}" end
+  end=$((SECONDS + seconds))
+  while [ "$(e2e_states)" -lt "$n" ]; do
+    e2e_alive "$E2E_GAME_PID" || e2e_fail "the game ended while waiting for screen switch $n: $(tail -n 5 "$E2E_LOG" "$E2E_ERR")"
+    [ "$SECONDS" -lt "$end" ] || e2e_fail "still $(e2e_states) screen switches after $seconds s, expected $n"
+    sleep 0.1
+  done
+  E2E_SWITCH_MS=$(e2e_now_ms)
+}
+
+# e2e_until_switch N COMMAND...: runs the command (a key, a click) until the
+# game has made its N-th screen switch. Input that comes while the previous
+# screen fades out is dropped by the game, so it is sent again when 20 s
+# passed without the switch, six times at the most. Notes the time as
+# e2e_wait_states does.
+e2e_until_switch() {
+  local n="$1" i end
+  shift
+  for i in $(seq 6); do
+    "$@"
+    end=$((SECONDS + 20))
+    while [ "$(e2e_states)" -lt "$n" ] && [ "$SECONDS" -lt "$end" ]; do
+      e2e_alive "$E2E_GAME_PID" || e2e_fail "the game ended while waiting for screen switch $n: $(tail -n 5 "$E2E_LOG" "$E2E_ERR")"
+      sleep 0.05
+    done
+    if [ "$(e2e_states)" -ge "$n" ]; then
+      E2E_SWITCH_MS=$(e2e_now_ms)
+      return 0
+    fi
+  done
+  e2e_fail "$* did not lead to screen switch $n"
+}
+
+# e2e_after_switch MS: sleeps until MS milliseconds after the last switch
+# e2e_wait_states saw. Only ever a lower bound before a wait on the screen.
+e2e_after_switch() {
+  local left=$(($1 - ($(e2e_now_ms) - E2E_SWITCH_MS)))
+  [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN { printf "%.3f", ms / 1000 }')"
+}
+
+# e2e_game_key KEY, e2e_game_click X Y [BUTTON]: a key to the game's window,
+# a click (left by default) at window coordinates, each at a player's pace.
+e2e_game_key() {
+  xdotool mousemove --window "$E2E_WINDOW" 400 300 key "$1"
+  sleep 0.15
+}
+e2e_game_click() {
+  xdotool mousemove --window "$E2E_WINDOW" "$1" "$2" click "${3:-1}"
+  sleep 0.15
+}
+
+# e2e_grab FILE: the game window's pixels, cut out of the screen. A shot of
+# a screen that moves is taken with the game stopped: e2e_paused e2e_grab FILE.
+e2e_grab() {
+  e2e_screenshot "$E2E_TMP/screen.png"
+  e2e_crop "$E2E_TMP/screen.png" "$1" "$E2E_GEOMETRY"
+}
+
+# e2e_paused COMMAND...: runs the command with the game stopped, so that
+# nothing it shows moves on, however slow the command.
+e2e_paused() {
+  local status=0
+  kill -STOP "$E2E_GAME_PID"
+  "$@" || status=$?
+  kill -CONT "$E2E_GAME_PID"
+  return "$status"
+}
+
+# e2e_differ A B: the number of pixels that differ between two pictures; a
+# billion when compare cannot tell (pictures of other sizes, a missing file).
+e2e_differ() {
+  /usr/bin/compare -metric AE "$1" "$2" null: 2>&1 >/dev/null |
+    awk 'NR == 1 { n = ($1 ~ /^[0-9.]+(e[+]?[0-9]+)?$/) ? sprintf("%d", $1) : 1000000000 } END { print (NR ? n : 1000000000) }' || true
+}
+
+# e2e_still OUT [LEAD_MS | paused] [PIXELS]: waits until the window has shown
+# the same picture, but for at most PIXELS pixels (0 by default: units that
+# animate differ in small patches), for longer than a fade lasts (one
+# second), and keeps it in OUT. It starts looking LEAD_MS (2500) after the
+# last switch seen, when the fades are over: a game held back on a busy
+# machine may show one frame of a fade for longer than a second. A screen
+# that moves on by itself (the intro) is looked at paused: the game is
+# stopped while each shot is taken and runs 0.2 s between them, so slow
+# shots on a busy machine use none of the screen's time (on waking, the game
+# steps at most 100 ms).
+e2e_still() {
+  local out="$1" lead="${2:-2500}" pixels="${3:-0}" since ran=0 i left paused= d
+  if [ "$lead" = paused ]; then
+    paused=1
+    kill -STOP "$E2E_GAME_PID"
+  else
+    e2e_after_switch "$lead"
+  fi
+  e2e_grab "$out"
+  since=$(e2e_now_ms)
+  for i in $(seq 300); do
+    if [ -n "$paused" ]; then
+      kill -CONT "$E2E_GAME_PID"
+      sleep 0.2
+      kill -STOP "$E2E_GAME_PID"
+      ran=$((ran + 200))
+    else
+      sleep 0.2
+      ran=$(($(e2e_now_ms) - since))
+    fi
+    e2e_grab "$E2E_TMP/still-next.png"
+    d=$(e2e_differ "$out" "$E2E_TMP/still-next.png")
+    if [ "${d:-1}" -le "$pixels" ] 2>/dev/null; then
+      if [ "$ran" -gt 1200 ]; then
+        [ -z "$paused" ] || kill -CONT "$E2E_GAME_PID"
+        e2e_not_blank "$out" >/dev/null
+        return 0
+      fi
+    else
+      mv "$E2E_TMP/still-next.png" "$out"
+      since=$(e2e_now_ms)
+      ran=0
+    fi
+  done
+  [ -z "$paused" ] || kill -CONT "$E2E_GAME_PID"
+  e2e_fail "the screen never stood still for $(basename "$out")"
+}
+
+# e2e_risen_story OUT: the story before play rises all the time. Its first
+# row of text (the first row that is not black) tells how far it has risen;
+# two shots, each taken with the game stopped, whose text is the same picture
+# at two heights were both taken after the fade-in. Keeps the first in OUT and
+# its text row in E2E_STORY_TOP.
+E2E_STORY_TOP=""
+e2e_text_top() {
+  /usr/bin/convert "$1" -format '%@' info: 2>/dev/null | sed -E 's/^[0-9]+x[0-9]+\+[0-9]+\+//'
+}
+# e2e_rows_from FILE TOP HEIGHT OUT: the rows from TOP on, the window's width.
+e2e_rows_from() {
+  e2e_crop "$1" "$4" "800x$3+0+$2"
+}
+e2e_risen_story() {
+  local out="$1" next="$E2E_TMP/story-next.png" a b h i
+  for i in $(seq 100); do
+    e2e_paused e2e_grab "$out"
+    sleep 0.2
+    e2e_paused e2e_grab "$next"
+    a=$(e2e_text_top "$out")
+    b=$(e2e_text_top "$next")
+    # At least 150 rows of text, enough to see any fade.
+    if [ "$a" -le 450 ] && [ "$b" -lt "$a" ] && [ "$b" -gt 0 ]; then
+      h=$((600 - a))
+      e2e_rows_from "$out" "$a" "$h" "$E2E_TMP/story-a.png"
+      e2e_rows_from "$next" "$b" "$h" "$E2E_TMP/story-b.png"
+      if [ "$(e2e_differ "$E2E_TMP/story-a.png" "$E2E_TMP/story-b.png")" = 0 ]; then
+        E2E_STORY_TOP=$a
+        return 0
+      fi
+    fi
+  done
+  e2e_fail "no two shots of the story without a fade"
 }

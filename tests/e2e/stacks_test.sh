@@ -17,14 +17,8 @@ source "$root/tests/e2e/lib.sh"
 
 e2e_compat_libdir >/dev/null || e2e_fail "the compatibility library is missing (package libsdl1.2-compat)"
 
-game_pid=
-passed=0
 # Stops the game that runs (E2E_GAME_PID) and the X server.
-trap e2e_cleanup EXIT
-ok() {
-  echo "ok - $*"
-  passed=$((passed + 1))
-}
+trap e2e_finish EXIT
 
 e2e_tmpdir
 tmp=$E2E_TMP
@@ -57,124 +51,19 @@ want_class=$(sed -n 's/^StartupWMClass=//p' "$root/dist/tarvelin.desktop")
 launch() {
   local stack=$1
   shift
-  log=$tmp/$stack.stdout
-  TARVELIN_SDL_STACK=$stack e2e_start_game "$tmp" "$log" "$tmp/$stack.stderr" \
-    env SDL_AUDIODRIVER=dummy "$@" ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
-    stdbuf -oL "$tmp/renamed-game"
-  game_pid=$E2E_GAME_PID
-  window=$(e2e_wait_window '^Tarvelin$' 60) || e2e_fail "$stack: no Tarvelin window: $(cat "$tmp/$stack.stderr")"
-  TARVELIN_SDL_STACK=$stack e2e_check_stack "$game_pid"
-  geometry=$(e2e_window_geometry "$window")
-  # Keys go to the window under the pointer: there is no window manager.
-  xdotool mousemove --window "$window" 400 300
+  TARVELIN_SDL_STACK=$stack e2e_launch "$stack" "$tmp" env "$@" "$tmp/renamed-game"
 }
-
-stop_game() {
-  e2e_wait_exit "$game_pid" 60 || e2e_fail "$stack: the game still runs 60 s after it was told to end"
-  game_pid=
-  E2E_GAME_PID=
-  [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "$stack: exit code $E2E_EXIT_CODE: $(tail -n 5 "$tmp/$stack.stderr")"
-  if grep -q -E 'ERROR: (Address|Leak)Sanitizer|runtime error:' "$tmp/$stack.stderr"; then
-    e2e_fail "$stack: sanitizer report: $(cat "$tmp/$stack.stderr")"
-  fi
-}
-
-states() { grep -c '^Set state as: ' "$log" || true; }
-switch_ms=0
-wait_states() {
-  local n=$1 i
-  for i in $(seq 600); do
-    [ "$(states)" -ge "$n" ] && { switch_ms=$(now_ms); return 0; }
-    e2e_alive "$game_pid" || e2e_fail "$stack: the game ended waiting for switch $n: $(tail -n 5 "$tmp/$stack.stderr")"
-    sleep 0.1
-  done
-  e2e_fail "$stack: still $(states) screen switches after 60 s, expected $n"
-}
-
-key() { xdotool mousemove --window "$window" 400 300 key "$1"; }
-click() { xdotool mousemove --window "$window" "$1" "$2" click 1; }
-grab() {
-  e2e_screenshot "$tmp/screen.png"
-  e2e_crop "$tmp/screen.png" "$1" "$geometry"
-}
-same() { [ "$(/usr/bin/compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# still NAME [LEAD_MS | paused]: waits until the window has shown the same
-# picture for longer than a fade lasts (one second) and keeps it as
-# shots/STACK-NAME.png. It starts looking LEAD_MS (2.5 s) after the last switch
-# seen, when the fades are over: a game held back on a busy machine may show
-# one frame of a fade for longer than a second. A screen that moves on by
-# itself (the intro) is looked at paused: the game is stopped while each shot
-# is taken and runs 0.2 s between them, so slow shots on a busy machine use
-# none of the screen's time (on waking, the game steps at most 100 ms).
+# still NAME [LEAD_MS | paused]: see e2e_still; kept as shots/STACK-NAME.png.
 still() {
-  local out=$tmp/shots/$stack-$1.png since ran=0 i left paused=
   mkdir -p "$tmp/shots"
-  if [ "${2:-}" = paused ]; then
-    paused=1
-    kill -STOP "$game_pid"
-  else
-    left=$((${2:-2500} - ($(now_ms) - switch_ms)))
-    [ "$left" -le 0 ] || sleep "$(awk -v ms="$left" 'BEGIN { printf "%.3f", ms / 1000 }')"
-  fi
-  grab "$out"
-  since=$(now_ms)
-  for i in $(seq 300); do
-    if [ -n "$paused" ]; then
-      kill -CONT "$game_pid"
-      sleep 0.2
-      kill -STOP "$game_pid"
-      ran=$((ran + 200))
-    else
-      sleep 0.2
-      ran=$(($(now_ms) - since))
-    fi
-    grab "$tmp/next.png"
-    if same "$out" "$tmp/next.png"; then
-      if [ "$ran" -gt 1200 ]; then
-        [ -z "$paused" ] || kill -CONT "$game_pid"
-        e2e_not_blank "$out" >/dev/null
-        return 0
-      fi
-    else
-      mv "$tmp/next.png" "$out"
-      since=$(now_ms)
-      ran=0
-    fi
-  done
-  [ -z "$paused" ] || kill -CONT "$game_pid"
-  e2e_fail "$stack: the $1 screen never stood still"
+  e2e_still "$tmp/shots/$stack-$1.png" "${2:-2500}" || e2e_fail "$stack: the $1 screen never stood still"
 }
-
-# The story rises all the time. Its first row of text (the first row that is
-# not black) tells how far it has risen; two shots whose text is the same
-# picture at two heights were both taken after the fade-in. Keeps the first
-# as shots/STACK-NAME.png and its text row in story_top.
-text_top() { /usr/bin/convert "$1" -format '%@' info: 2>/dev/null | sed -E 's/^[0-9]+x[0-9]+\+[0-9]+\+//'; }
-# rows_from FILE TOP HEIGHT OUT
-rows_from() { e2e_crop "$1" "$4" "800x$3+0+$2"; }
+# The story, risen a little past its fade-in (see e2e_risen_story), kept as
+# shots/STACK-NAME.png with its first row of text in story_top.
 risen_story() {
-  local out=$tmp/shots/$stack-$1.png a b h i
   mkdir -p "$tmp/shots"
-  for i in $(seq 100); do
-    grab "$out"
-    sleep 0.2
-    grab "$tmp/next.png"
-    a=$(text_top "$out")
-    b=$(text_top "$tmp/next.png")
-    # At least 150 rows of text, enough to see any fade.
-    if [ "$a" -le 450 ] && [ "$b" -lt "$a" ] && [ "$b" -gt 0 ]; then
-      h=$((600 - a))
-      rows_from "$out" "$a" "$h" "$tmp/a.png"
-      rows_from "$tmp/next.png" "$b" "$h" "$tmp/b.png"
-      if same "$tmp/a.png" "$tmp/b.png"; then
-        story_top=$a
-        return 0
-      fi
-    fi
-  done
-  e2e_fail "$stack: no two shots of the story without a fade"
+  e2e_risen_story "$tmp/shots/$stack-$1.png"
+  story_top=$E2E_STORY_TOP
 }
 
 # --- One run per stack: the same screens, reached the same way.
@@ -182,12 +71,12 @@ declare -A story_tops
 for stack in classic compat; do
   # A player's own class and place win over the game's.
   launch "$stack" SDL_VIDEO_X11_WMCLASS=players-class SDL_VIDEO_WINDOW_POS=10,20
-  class=$(xprop -id "$window" WM_CLASS)
+  class=$(xprop -id "$E2E_WINDOW" WM_CLASS)
   [ "$class" = 'WM_CLASS(STRING) = "players-class", "players-class"' ] ||
     e2e_fail "$stack: $class, not the class the player set"
-  [ "$geometry" = 800x600+10+20 ] || e2e_fail "$stack: the window is at $geometry, not where the player put it"
-  kill "$game_pid" # SDL turns it into a request to close
-  stop_game
+  [ "$E2E_GEOMETRY" = 800x600+10+20 ] || e2e_fail "$stack: the window is at $E2E_GEOMETRY, not where the player put it"
+  kill "$E2E_GAME_PID" # SDL turns it into a request to close
+  e2e_game_ended "$stack"
 
   use_level shipped
   # The intro's logo stands still from 1.5 s to 4.5 s of its own time and the
@@ -196,64 +85,64 @@ for stack in classic compat; do
   # game starts again.
   for attempt in 1 2 3; do
     launch "$stack"
-    wait_states 1
+    e2e_wait_states 1
     still intro paused
-    [ "$(states)" -eq 1 ] && break
+    [ "$(e2e_states)" -eq 1 ] && break
     [ "$attempt" -lt 3 ] || e2e_fail "$stack: the menu came each time before the intro stood still"
     e2e_log "$stack: the intro ended before it stood still; starting again"
-    kill "$game_pid"
-    stop_game
+    kill "$E2E_GAME_PID"
+    e2e_game_ended "$stack"
   done
 
-  class=$(xprop -id "$window" WM_CLASS)
+  class=$(xprop -id "$E2E_WINDOW" WM_CLASS)
   [ "$class" = "WM_CLASS(STRING) = \"$want_class\", \"$want_class\"" ] ||
     e2e_fail "$stack: $class, but the desktop entry expects $want_class"
-  caption=$(xprop -id "$window" WM_NAME _NET_WM_NAME)
+  caption=$(xprop -id "$E2E_WINDOW" WM_NAME _NET_WM_NAME)
   [ "$caption" = 'WM_NAME(STRING) = "Tarvelin"'$'\n''_NET_WM_NAME(UTF8_STRING) = "Tarvelin"' ] ||
     e2e_fail "$stack: caption $caption"
   centred="800x600+$(((screen_w - 800) / 2))+$(((screen_h - 600) / 2))"
-  [ "$geometry" = "$centred" ] || e2e_fail "$stack: the window is at $geometry, expected $centred"
-  ok "$stack: window class $want_class from a binary of another name, caption Tarvelin, centred at $geometry; the player's own class and place are kept"
+  [ "$E2E_GEOMETRY" = "$centred" ] || e2e_fail "$stack: the window is at $E2E_GEOMETRY, expected $centred"
+  e2e_ok "$stack: window class $want_class from a binary of another name, caption Tarvelin, centred at $E2E_GEOMETRY; the player's own class and place are kept"
 
-  key Escape
-  wait_states 2
+  e2e_game_key Escape
+  e2e_wait_states 2
   still menu
-  click $play_at
-  wait_states 3
+  e2e_game_click $play_at
+  e2e_wait_states 3
   risen_story story
   story_tops[$stack]=$story_top
-  key space
-  wait_states 4
+  e2e_game_key space
+  e2e_wait_states 4
   still game
-  key Escape
-  wait_states 5
+  e2e_game_key Escape
+  e2e_wait_states 5
   # Input reaches a screen only once the fade-out before it has ended.
   still menu-again
 
   use_level won
-  click $play_at
-  wait_states 6
+  e2e_game_click $play_at
+  e2e_wait_states 6
   risen_story story-again
-  key space
-  wait_states 8 # the game, then the victory
+  e2e_game_key space
+  e2e_wait_states 8 # the game, then the victory
   still victory
-  key space
-  wait_states 9
+  e2e_game_key space
+  e2e_wait_states 9
   still menu-after-victory
 
   use_level lost
-  click $play_at
-  wait_states 10
+  e2e_game_click $play_at
+  e2e_wait_states 10
   risen_story story-last
-  key space
-  wait_states 12
+  e2e_game_key space
+  e2e_wait_states 12
   still defeat
-  key space
-  wait_states 13
+  e2e_game_key space
+  e2e_wait_states 13
   still menu-after-defeat
-  click $exit_at
-  stop_game
-  ok "$stack: intro, menu, story, playing screen, victory and defeat shot, Exit with 0"
+  e2e_game_click $exit_at
+  e2e_game_ended "$stack"
+  e2e_ok "$stack: intro, menu, story, playing screen, victory and defeat shot, Exit with 0"
 done
 
 # --- The same moments on both stacks, pixel by pixel. Pictures without
@@ -293,11 +182,11 @@ done
 top=${story_tops[classic]}
 [ "${story_tops[compat]}" -gt "$top" ] && top=${story_tops[compat]}
 h=$((600 - top))
-rows_from "$tmp/shots/classic-story.png" "${story_tops[classic]}" "$h" "$tmp/shots/classic-story-rows.png"
-rows_from "$tmp/shots/compat-story.png" "${story_tops[compat]}" "$h" "$tmp/shots/compat-story-rows.png"
+e2e_rows_from "$tmp/shots/classic-story.png" "${story_tops[classic]}" "$h" "$tmp/shots/classic-story-rows.png"
+e2e_rows_from "$tmp/shots/compat-story.png" "${story_tops[compat]}" "$h" "$tmp/shots/compat-story-rows.png"
 d=$(differs "$tmp/shots/classic-story-rows.png" "$tmp/shots/compat-story-rows.png" "$tmp/shots/diff-story.png")
 e2e_log "story: $d pixels differ in the $h rows from the first line of text (at rows ${story_tops[classic]} and ${story_tops[compat]})"
 [ "$d" = 0 ] || e2e_fail "story: $d pixels differ"
-ok "intro, story, victory and defeat identical on both stacks; menu and playing screen differ only by blend rounding at transparent edges"
+e2e_ok "intro, story, victory and defeat identical on both stacks; menu and playing screen differ only by blend rounding at transparent edges"
 
-echo "stacks_test: $passed checks passed"
+e2e_passed stacks_test
