@@ -22,11 +22,9 @@ trap 'echo "FAIL: desktop_test.sh line $LINENO: $BASH_COMMAND" >&2' ERR
 e2e_tmpdir
 tmp=$E2E_TMP
 stack=$(e2e_stack)
-passed=0
-ok() {
-  echo "ok - [$stack] $*"
-  passed=$((passed + 1))
-}
+# The game's output, where the screen switches are counted.
+E2E_LOG=$tmp/out
+E2E_ERR=$tmp/err
 sanitizer_env=(ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}")
 
 # An installed tree as the launcher expects it, around the built game and the
@@ -68,7 +66,7 @@ finish "no display, through the launcher"
   e2e_fail "launcher without display: its line is missing: $(cat "$tmp/err")"
 grep -q "^tarvelin: the 800x600 window could not be opened: .*shows no window" "$tmp/err" ||
   e2e_fail "launcher without display: the game's reason is not shown: $(cat "$tmp/err")"
-ok "without a display the game ends with code 2 and one line saying why, and the launcher adds its own"
+e2e_ok "without a display the game ends with code 2 and one line saying why, and the launcher adds its own"
 
 # --- No data/: code 8 before any window, naming where it looked.
 mkdir "$tmp/empty"
@@ -78,7 +76,7 @@ finish "empty folder"
 [ "$(wc -l <"$tmp/err")" = 1 ] || e2e_fail "empty folder: more than one line: $(cat "$tmp/err")"
 [[ $line == "tarvelin: no readable folder data/ in $(realpath "$tmp/empty") (No such file or directory): "* ]] ||
   e2e_fail "empty folder: the line does not name the folder and data/: $line"
-ok "in a folder without data/ the game ends with code 8 and names the folder"
+e2e_ok "in a folder without data/ the game ends with code 8 and names the folder"
 
 # --- A desktop: an X server with a window manager, which full screen needs
 # (over SDL2 the window asks the manager for it).
@@ -128,38 +126,14 @@ wait_size() {
   done
   e2e_fail "the window is $size, not $1, after 60 s"
 }
-# still FILE [WINDOW]: a shot once two in a row are the same picture (the
-# screens wait still once their fade-in is over).
-still() {
-  local file="$1" target="${2:-$window}" i
-  e2e_screenshot "$file.a.png" "$target"
-  for i in $(seq 300); do
-    sleep 0.2
-    e2e_screenshot "$file.b.png" "$target"
-    if [ "$(/usr/bin/compare -metric AE "$file.a.png" "$file.b.png" null: 2>&1 || true)" = 0 ]; then
-      mv "$file.b.png" "$file"
-      rm -f "$file.a.png"
-      return 0
-    fi
-    mv "$file.b.png" "$file.a.png"
-  done
-  e2e_fail "$file: the picture did not stand still within 60 s"
-}
+# still FILE [WINDOW]: a shot of the game's window (or the root) once it
+# stands still (see e2e_still).
+still() { E2E_GRAB_WINDOW="${2:-$window}" e2e_still "$1"; }
 # The mean difference of two pictures of one size, 0 (the same) to 1.
 difference() {
   local out
   out=$(/usr/bin/compare -metric MAE "$1" "$2" null: 2>&1 || true) # 1: they differ
   sed 's/.*(\(.*\)).*/\1/' <<<"$out"
-}
-switches() { grep -c '^Set state as: ' "$tmp/out" || true; }
-wait_switches() {
-  local i
-  for i in $(seq 1200); do
-    [ "$(switches)" -ge "$1" ] && return 0
-    e2e_alive "$game" || e2e_fail "the game ended while waiting for screen switch $1: $(cat "$tmp/out" "$tmp/err")"
-    sleep 0.05
-  done
-  e2e_fail "still $(switches) screen switches after 60 s, expected $1"
 }
 # start_game COMMAND...: from the repository root, output line-buffered.
 start_game() {
@@ -208,17 +182,17 @@ case $stack in
 esac || e2e_fail "the reason is not the stack's own: $line"
 e2e_log "$line"
 quit_game
-ok "without a sound device the launcher starts the game without sound and says why"
+e2e_ok "without a sound device the launcher starts the game without sound and says why"
 
 # --- The icon, full screen and back.
 start_game SDL_AUDIODRIVER=dummy stdbuf -oL "$bin"
 icon=$(xprop -id "$window" _NET_WM_ICON | sed -n 1p)
 [[ $icon == "_NET_WM_ICON(CARDINAL) = "*"Icon (128 x 128)"* ]] || e2e_fail "no 128 x 128 _NET_WM_ICON: $icon"
-ok "the window has the game's icon: ${icon:0:60}"
+e2e_ok "the window has the game's icon: ${icon:0:60}"
 
-wait_switches 1
+e2e_wait_states 1
 e2e_key "$window" Escape
-wait_switches 2
+e2e_wait_states 2
 wait_full no
 still "$tmp/window.png"
 wait_size 800x600
@@ -244,7 +218,7 @@ e2e_key "$window" Alt_L+Return
 wait_full no
 wait_size 800x600
 e2e_log "Alt+Enter: back to $(e2e_window_geometry "$window")"
-ok "F11 covers the $screen_size screen with the picture, Alt+Enter gives the 800x600 window back"
+e2e_ok "F11 covers the $screen_size screen with the picture, Alt+Enter gives the 800x600 window back"
 
 # A click in full screen lands where the picture shows the Play button.
 e2e_key "$window" F11
@@ -254,12 +228,12 @@ case $stack in
   classic) at=("$((play_x + 112))" "$((play_y + 84))") ;;
 esac
 xdotool mousemove --sync "${at[0]}" "${at[1]}" click 1
-wait_switches 3
+e2e_wait_states 3
 e2e_key "$window" F11
 wait_full no
 wait_size 800x600
 quit_game
-ok "in full screen a click on Play at (${at[0]}, ${at[1]}) of the screen starts the game; F11 again restores 800x600"
+e2e_ok "in full screen a click on Play at (${at[0]}, ${at[1]}) of the screen starts the game; F11 again restores 800x600"
 stop_wm
 e2e_stop_xvfb
 
@@ -273,16 +247,16 @@ case $stack in
 esac
 start_game SDL_AUDIODRIVER=dummy SDL12COMPAT_WINDOW_SCALING=1 stdbuf -oL "$bin"
 wait_size 800x600 # the player's own setting wins
-wait_switches 1
+e2e_wait_states 1
 e2e_key "$window" Escape
-wait_switches 2
+e2e_wait_states 2
 still "$tmp/menu1.png"
 quit_game
 start_game SDL_AUDIODRIVER=dummy stdbuf -oL "$bin"
 wait_size "$big"
-wait_switches 1
+e2e_wait_states 1
 e2e_key "$window" Escape
-wait_switches 2
+e2e_wait_states 2
 still "$tmp/menu2.png"
 /usr/bin/convert "$tmp/menu2.png" -scale 800x600\! "$tmp/menu2-small.png"
 d=$(difference "$tmp/menu1.png" "$tmp/menu2-small.png")
@@ -291,9 +265,9 @@ e2e_not_blank "$tmp/menu2.png"
 scale=${big%%x*}
 scale=$((scale / 800))
 click_at "$((play_x * scale))" "$((play_y * scale))"
-wait_switches 3
+e2e_wait_states 3
 quit_game
-ok "on a $screen_size display the window opens at $big, shows the same picture (difference $d) and a click on Play lands"
+e2e_ok "on a $screen_size display the window opens at $big, shows the same picture (difference $d) and a click on Play lands"
 stop_wm
 
-echo "desktop_test [$stack]: $passed checks passed"
+e2e_passed "desktop_test [$stack]"

@@ -13,9 +13,7 @@ bin="$(realpath "$1")"
 root="$(realpath "$2")"
 source "$root/tests/e2e/lib.sh"
 
-trap e2e_cleanup EXIT
-trap 'exit 143' INT TERM
-trap 'echo "FAIL: feedback_test.sh line $LINENO: $BASH_COMMAND" >&2' ERR
+e2e_traps
 
 for tool in Xvfb xdotool sox stdbuf /usr/bin/python3; do
   command -v "$tool" >/dev/null || e2e_fail "$tool is missing (tools/setup.sh test installs it)"
@@ -25,7 +23,6 @@ done
 e2e_tmpdir
 e2e_start_xvfb
 raw="$E2E_TMP/capture.raw"
-out="$E2E_TMP/stdout"
 
 # The refused sound as the mixer may hand it to the driver: 16-bit stereo at
 # the game's 22050 Hz, or at a rate SDL 2 chose for the device and converts to.
@@ -39,16 +36,11 @@ done
 # the capture keeps pace with play; SDL 2 works it out by itself.
 delay=()
 [ "$(e2e_stack)" = compat ] || delay=(SDL_DISKAUDIODELAY=46)
-e2e_start_game "$root" "$out" "$E2E_TMP/stderr" env "${delay[@]}" SDL_AUDIODRIVER=disk \
-  SDL_DISKAUDIOFILE="$raw" ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
-  stdbuf -oL "$bin"
+e2e_launch game "$root" env "${delay[@]}" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$raw" "$bin"
 game=$E2E_GAME_PID
-window="$(e2e_wait_window '^Tarvelin$' 60)" || e2e_fail "no window titled Tarvelin: $(cat "$out" "$E2E_TMP/stderr")"
-e2e_check_stack "$game"
-# Keys go to the window under the pointer: there is no window manager.
-xdotool mousemove --window "$window" 400 300
+window=$E2E_WINDOW
+out=$E2E_LOG
 
-switches() { grep -c '^Set state as: ' "$out" || true; }
 bytes() { stat -c %s "$raw" 2>/dev/null || echo 0; }
 
 # find_refused FROM: prints the best normalised correlation of refused.ogg
@@ -77,38 +69,12 @@ print("%.3f %d" % best)
 EOF
 }
 
-# Waits (polling a state, up to a generous limit) for the n-th screen switch.
-wait_switches() {
-  local n="$1" i
-  for i in $(seq 2400); do
-    [ "$(switches)" -ge "$n" ] && return 0
-    e2e_alive "$game" || e2e_fail "the game ended while waiting for screen switch $n: $(tail -n 5 "$out" "$E2E_TMP/stderr")"
-    sleep 0.05
-  done
-  e2e_fail "still $(switches) screen switches after 120 s, expected $n"
-}
-# A key or a click that comes while the old screen fades out is dropped, so
-# it is sent again until the switch it leads to is seen.
-until_switch() {
-  local n="$1" i j
-  shift
-  for i in $(seq 6); do
-    "$@"
-    for j in $(seq 400); do
-      [ "$(switches)" -ge "$n" ] && return 0
-      e2e_alive "$game" || e2e_fail "the game ended while waiting for screen switch $n"
-      sleep 0.05
-    done
-  done
-  e2e_fail "$* did not lead to screen switch $n"
-}
-key() { xdotool mousemove --window "$window" 400 300 key "$1"; }
 
-wait_switches 1
-until_switch 2 key Escape
+e2e_wait_states 1
+e2e_until_switch 2 e2e_game_key Escape
 e2e_menu_buttons "$root"
-until_switch 3 e2e_click "$window" $play_at
-until_switch 4 key space
+e2e_until_switch 3 e2e_game_click $play_at
+e2e_until_switch 4 e2e_game_key space
 e2e_log "the playing screen is up"
 
 # The MCU's top-left tile on level1, in window pixels at camera (0, 0).
@@ -145,7 +111,7 @@ for attempt in $(seq 5); do
   # nothing is missed), up to two minutes on a busy machine.
   for i in $(seq 2400); do
     [ "$(bytes)" -ge $((mark + 3 * 192000)) ] && break
-    e2e_alive "$game" || e2e_fail "the game ended: $(tail -n 5 "$out" "$E2E_TMP/stderr")"
+    e2e_alive "$game" || e2e_fail "the game ended: $(tail -n 5 "$out" "$E2E_ERR")"
     sleep 0.05
   done
   read -r score rate < <(find_refused "$mark")
@@ -156,6 +122,6 @@ for attempt in $(seq 5); do
   fi
 done
 [ -n "$found" ] || e2e_fail "refused.ogg was not heard after a placement on the MCU (best match $score)"
-[ "$(switches)" -eq 4 ] || e2e_fail "the refused click switched screens"
+[ "$(e2e_states)" -eq 4 ] || e2e_fail "the refused click switched screens"
 e2e_alive "$game" || e2e_fail "the game ended"
 echo "ok - a refused placement is heard in the mix (match $score, $rate Hz) [$(e2e_stack)]"

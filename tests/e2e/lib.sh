@@ -362,6 +362,14 @@ e2e_menu_buttons() {
 # and E2E_ERR (its standard output and error) and E2E_GAME_PID. Keys and
 # clicks go to that window, screenshots are cut to it.
 
+# e2e_traps: what a script sets first: e2e_finish at the end, an interrupt
+# ends it (and so its game and X server), a failed command is named.
+e2e_traps() {
+  trap e2e_finish EXIT
+  trap 'exit 143' INT TERM
+  trap 'echo "FAIL: $(basename "$0") line $LINENO: $BASH_COMMAND" >&2' ERR
+}
+
 # e2e_ok WHAT: one check passed; e2e_passed NAME prints the script's last line.
 E2E_PASSED=0
 e2e_ok() {
@@ -494,9 +502,15 @@ e2e_game_click() {
   sleep 0.15
 }
 
-# e2e_grab FILE: the game window's pixels, cut out of the screen. A shot of
-# a screen that moves is taken with the game stopped: e2e_paused e2e_grab FILE.
+# e2e_grab FILE: the game window's pixels, cut out of the screen; with
+# E2E_GRAB_WINDOW set, that window's (an id, or root for the whole screen). A
+# shot of a screen that moves is taken with the game stopped:
+# e2e_paused e2e_grab FILE.
 e2e_grab() {
+  if [ -n "${E2E_GRAB_WINDOW:-}" ]; then
+    e2e_screenshot "$1" "$E2E_GRAB_WINDOW"
+    return
+  fi
   e2e_screenshot "$E2E_TMP/screen.png"
   e2e_crop "$E2E_TMP/screen.png" "$1" "$E2E_GEOMETRY"
 }

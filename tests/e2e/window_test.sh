@@ -7,9 +7,7 @@ bin="$(realpath "$1")"
 root="$(realpath "$2")"
 source "$root/tests/e2e/lib.sh"
 
-trap e2e_cleanup EXIT
-trap 'exit 143' INT TERM
-trap 'echo "FAIL: window_test.sh line $LINENO: $BASH_COMMAND" >&2' ERR
+e2e_traps
 
 e2e_tmpdir
 e2e_start_xvfb
