@@ -14,7 +14,7 @@ sys.dont_write_bytecode = True  # keep the tree clean of __pycache__
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-from assets import audio, level, screens, signs, sprites, tiles  # noqa: E402
+from assets import audio, level, marks, screens, signs, sprites, tiles  # noqa: E402
 from assets.common import DATA  # noqa: E402
 
 
@@ -24,6 +24,7 @@ def main(argv):
     sprites.build()
     signs.build()
     screens.build()
+    marks.build()
     level.build()
     if "--no-audio" not in argv:
         audio.build()

@@ -9,6 +9,7 @@
 #include "objects/MCU.h"
 #include "screens/GameOver.h"
 
+#include <algorithm>
 #include <cstdio>
 
 const uint32_t Game::buildCosts[5] = {0, 2, 20, 10, 10};
@@ -49,6 +50,12 @@ Game::Game(std::string levelName)
     copperNumber = {181, 160};
     digits = Sprite("digits", Position{0, 0}, 0);
     signs = Sprite("signs", Position{0, 0}, 0);
+    pausedImage = LoadIMG("paused.png");
+    try {
+        groupDigits = Sprite("group_digits", Position{0, 0}, 0);
+    } catch (const std::string&) {
+        // Without its sheet the group count is simply not shown.
+    }
     SetMusic("music_game.mp3", 50);
 }
 
@@ -69,6 +76,15 @@ void Game::AddCopper(unsigned int amount)
 
 void Game::Update(unsigned int elapsed)
 {
+    // A group follows its first member; members that died leave it.
+    if (!group.empty() && group.front() == selected) {
+        group.erase(std::remove_if(group.begin(), group.end(),
+                                   [](const Object* o) { return o->life <= 0; }),
+                    group.end());
+        selected = group.empty() ? nullptr : group.front();
+    } else {
+        group.clear();
+    }
     if (selected && selected->life <= 0)
         selected = nullptr;
     answerSounding = answerSounding > elapsed ? answerSounding - elapsed : 0;
@@ -100,6 +116,10 @@ void Game::Update(unsigned int elapsed)
         camera.x = static_cast<int32_t>(levelWidth - mapView->w);
     if (camera.y + int64_t(mapView->h) > levelHeight)
         camera.y = static_cast<int32_t>(levelHeight - mapView->h);
+
+    // The view may still be scrolled over a paused board.
+    if (paused)
+        return;
 
     level->Update(elapsed);
 

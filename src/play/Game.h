@@ -2,7 +2,7 @@
 // The playing screen: the map view on the left, the HUD on the right.
 // Owns its level (and with it every map object), its HUD surfaces and its
 // seven buttons, all released by their types; the player's copper account
-// lives here.
+// lives here, and so do the player's selection and groups of electrons.
 
 #include "frame/LayeredView.h"
 #include "frame/OwnedSurface.h"
@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Level;
 class Object;
@@ -35,6 +36,8 @@ public:
         BUILD_ELECTRON = 4
     };
     static const uint32_t buildCosts[5];
+    static constexpr int GROUP_SLOTS = 5; // Ctrl+1..5 store, 1..5 recall
+    static constexpr int DRAG_START = 4;  // pixels the pointer moves before a press is a drag
 
     // Why a click did nothing, shown as the frame of that number in the
     // "signs" sheet. The four costs come at their build modes' numbers.
@@ -78,6 +81,14 @@ public:
     bool CoversTarget(const SDL_Surface* target) const override;
     void Redraw(SDL_Surface* target) override;
 
+    // The living electrons a right click orders, the first one first: the
+    // group while selected is its first member, else selected alone when it
+    // is a living electron.
+    std::vector<Character::Character*> SelectedUnits() const;
+    bool IsPaused() const { return paused; }
+    // The box of a drag in progress, in map pixels; false when there is none.
+    bool DragBox(Position& corner, Size& size) const;
+
     std::unique_ptr<Level> level;
     Position camera;
     OwnedSurface hud;
@@ -117,6 +128,14 @@ public:
     void DrawCopperNumber(SDL_Surface* hudSurface) const;
     void DrawSign(SDL_Surface* view, bool mapSign) const;
 
+    // Several electrons selected at once: group.front() is selected. Not
+    // owned; a member that dies leaves at the next update.
+    std::vector<Object*> group;
+    std::array<std::vector<Object*>, GROUP_SLOTS> storedGroups;
+    bool paused = false; // no unit, timer or purchase runs; input still does
+    OwnedSurface pausedImage;
+    Sprite groupDigits; // frames 0-9 the digits, frame 10 the times sign
+
 private:
     // The seven buttons in the order they see events and are drawn.
     std::array<Button*, 7> Buttons()
@@ -125,6 +144,7 @@ private:
                 &powerButton, &groundButton, &electronButton};
     }
     void ClickMap(const SDL_MouseButtonEvent& click);
+    void ReleaseMap(const SDL_MouseButtonEvent& release);
     void Place(Coordinates tile);
     void Order(Coordinates tile);
     // Gives unit the order for tile (holding o, or none); the sign when the
@@ -137,6 +157,20 @@ private:
     void RefuseOnTile(int32_t sign, Coordinates tile);
     void RefuseAtButton(int32_t sign, const Button& button);
     int32_t ElectronRefusal() const;
+    void OrderGroup(const std::vector<Character::Character*>& units, Coordinates tile);
+    // What a right click in attack or gather mode aims at: the object on the
+    // tile, or in attack mode the living unit whose picture is under the pointer.
+    Object* OrderTarget(Coordinates tile) const;
+    // Makes members (living electrons, in their order) the selection.
+    void SelectUnits(const std::vector<Object*>& members);
+    void SelectBox(Position corner, Size size, bool add);
+    void SelectInView();
+    void KeyGroup(int slot, bool store);
+    // Where each of units goes on a move to tile: the first free tiles in a
+    // fixed order (tile itself, then ring by ring, nearest first, rows before
+    // columns), the farthest of them from the group to the nearest member.
+    std::vector<Coordinates> SpreadTiles(Coordinates tile,
+                                         const std::vector<Character::Character*>& units) const;
     void HandleNotification(const SDL_UserEvent& note);
     void BuildElectron();
     bool IsBuildable(Coordinates tile) const;
@@ -154,5 +188,9 @@ private:
     LayeredView mapLayers;          // over the terrain under the camera
     LayeredView hudLayers;          // over the HUD picture
     Position baseCamera;            // the camera the map view's base was drawn for
+    bool pressed = false;           // the left button went down on the map and is held
+    bool dragging = false;          // ... and has moved far enough to be a drag
+    bool pressAdds = false;         // ... with Shift: the box adds to the selection
+    Position pressAt;               // map pixel of the press
     SDL_Surface* drawnOn = nullptr; // the target of the last Draw or Redraw
 };

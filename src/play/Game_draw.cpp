@@ -14,6 +14,9 @@
 namespace {
 
 constexpr Size PIECE{TILE_SIZE, TILE_SIZE};
+constexpr int32_t PAUSED_TOP = 24;        // the pause sign's top in the map view
+constexpr int32_t GROUP_COUNT_RIGHT = 62; // the group count's right edge and top,
+constexpr int32_t GROUP_COUNT_TOP = 50;   // from the portrait's place
 
 void DrawPiece(SDL_Surface* image, Position piece, SDL_Surface* target, Position where)
 {
@@ -134,8 +137,38 @@ void Game::CollectMapLayers()
             DrawPiece(selectionImage, {64, 64}, mapView, {p.x + right, p.y + bottom});
         }
     }
+    // The other members of a group: electrons, one tile each.
+    if (group.size() > 1 && group.front() == selected)
+        for (size_t i = 1; i < group.size(); ++i)
+            if (group[i]->life > 0)
+                DrawPiece(selectionImage, {32, 32}, mapView,
+                          {group[i]->position.x - camera.x, group[i]->position.y - camera.y});
 
     level->DrawObjects(mapView, camera);
+
+    Position corner;
+    Size size;
+    if (DragBox(corner, size)) {
+        // A one-pixel outline, clamped to just outside the view first so that
+        // a box on a far-off part of a large map fits the rectangle's fields.
+        auto clamp = [](int64_t v, int64_t limit) {
+            return std::max<int64_t>(-1, std::min(v, limit));
+        };
+        const int64_t x0 = clamp(int64_t(corner.x) - camera.x, mapView->w);
+        const int64_t y0 = clamp(int64_t(corner.y) - camera.y, mapView->h);
+        const int64_t x1 = clamp(int64_t(corner.x) + size.w - 1 - camera.x, mapView->w);
+        const int64_t y1 = clamp(int64_t(corner.y) + size.h - 1 - camera.y, mapView->h);
+        const Uint32 pixel = SDL_MapRGB(mapView->format, 200, 255, 200);
+        auto line = [&](int64_t x, int64_t y, int64_t w, int64_t h) {
+            mapLayers.Fill({static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                            static_cast<Uint16>(h)},
+                           pixel);
+        };
+        line(x0, y0, x1 - x0 + 1, 1);
+        line(x0, y1, x1 - x0 + 1, 1);
+        line(x0, y0, 1, y1 - y0 + 1);
+        line(x1, y0, 1, y1 - y0 + 1);
+    }
 
     if (buildMode == BUILD_TRACK || buildMode == BUILD_POWER || buildMode == BUILD_GROUND) {
         Coordinates t{mouse.x / TILE_SIZE, mouse.y / TILE_SIZE};
@@ -148,6 +181,8 @@ void Game::CollectMapLayers()
             preview({t.x, t.y + 1});
     }
     DrawSign(mapView, true);
+    if (paused && pausedImage)
+        DrawSurface(pausedImage, mapView, Position{(mapView->w - pausedImage->w) / 2, PAUSED_TOP});
     mapLayers.End();
 }
 
@@ -187,6 +222,25 @@ void Game::CollectHudLayers()
                      portraitPosition.y + 32 - static_cast<int32_t>(selected->size.h / 2)},
             0);
         portrait.Draw(hudView, Position{0, 0});
+    }
+    const size_t members = SelectedUnits().size();
+    if (members > 1 && groupDigits.info) {
+        // Right-aligned in the portrait's lower corner: "x" and the digits.
+        Sprite digit = groupDigits;
+        const int32_t w = static_cast<int32_t>(groupDigits.info->width);
+        int32_t x = portraitPosition.x + GROUP_COUNT_RIGHT;
+        auto put = [&](unsigned int frame) {
+            x -= w;
+            digit.SetFrame(frame);
+            digit.SetPosition(Position{x, portraitPosition.y + GROUP_COUNT_TOP});
+            digit.Draw(hudView, Position{0, 0});
+        };
+        size_t value = members;
+        do {
+            put(static_cast<unsigned int>(value % 10));
+            value /= 10;
+        } while (value > 0);
+        put(10);
     }
 
     for (Button* b : Buttons())

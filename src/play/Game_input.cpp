@@ -1,4 +1,5 @@
-// The playing screen's input: selection, orders, placement, modes.
+// The playing screen's input: selection, groups, orders, placement, modes
+// and pause.
 #include "play/Game.h"
 
 #include "frame/Audio.h"
@@ -11,6 +12,50 @@
 #include "objects/Track.h"
 #include "screens/Menu.h"
 #include "sprites/SpriteInfo.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+bool IsLivingElectron(const Object* o)
+{
+    const Character::Character* unit = o ? o->AsCharacter() : nullptr;
+    return unit && unit->life > 0 && unit->characterType == Character::Character::ELECTRON;
+}
+
+// Whether o's picture (its position and size) meets the box at corner, both
+// in map pixels.
+bool Touches(const Object* o, Position corner, Size size)
+{
+    const int64_t x0 = o->position.x, y0 = o->position.y;
+    const int64_t x1 = x0 + o->size.w, y1 = y0 + o->size.h;
+    return x0 < int64_t(corner.x) + size.w && int64_t(corner.x) < x1 &&
+           y0 < int64_t(corner.y) + size.h && int64_t(corner.y) < y1;
+}
+
+// Offsets around a tile by ring, nearest first within a ring, rows before
+// columns: the fixed order in which a group's move fills the tiles.
+const std::vector<Coordinates>& SpreadOrder()
+{
+    static const std::vector<Coordinates> order = [] {
+        constexpr int32_t RINGS = 8;
+        std::vector<Coordinates> all;
+        for (int32_t dy = -RINGS; dy <= RINGS; ++dy)
+            for (int32_t dx = -RINGS; dx <= RINGS; ++dx)
+                all.push_back({dx, dy});
+        auto rank = [](Coordinates c) {
+            const int32_t ring = std::max(std::abs(c.x), std::abs(c.y));
+            return std::make_tuple(ring, std::abs(c.x) + std::abs(c.y), c.y, c.x);
+        };
+        std::stable_sort(all.begin(), all.end(),
+                         [&](Coordinates a, Coordinates b) { return rank(a) < rank(b); });
+        return all;
+    }();
+    return order;
+}
+
+} // namespace
 
 // The screen handles an event first, then every button sees it; a click on
 // the HUD is thus left to the buttons. Escape destroys the screen, so the
@@ -33,15 +78,41 @@ void Game::Update(SDL_Event& event)
         case SDLK_m:
             moveButton.Activate(true);
             break;
+        case SDLK_p:
+        case SDLK_PAUSE:
+            paused = !paused;
+            break;
+        case SDLK_e:
+            SelectInView();
+            break;
+        case SDLK_1:
+        case SDLK_2:
+        case SDLK_3:
+        case SDLK_4:
+        case SDLK_5:
+            KeyGroup(event.key.keysym.sym - SDLK_1, (event.key.keysym.mod & KMOD_CTRL) != 0);
+            break;
         default:
             break;
         }
         break;
     case SDL_MOUSEMOTION:
         mouse = Position{event.motion.x + camera.x, event.motion.y + camera.y};
+        if (pressed && !dragging &&
+            (std::abs(mouse.x - pressAt.x) > DRAG_START ||
+             std::abs(mouse.y - pressAt.y) > DRAG_START))
+            dragging = true;
         break;
     case SDL_MOUSEBUTTONDOWN:
         ClickMap(event.button);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        ReleaseMap(event.button);
+        break;
+    case SDL_ACTIVEEVENT:
+        // Minimised: the player is away, and the game waits for them.
+        if ((event.active.state & SDL_APPACTIVE) && !event.active.gain)
+            paused = true;
         break;
     case SDL_USEREVENT:
         HandleNotification(event.user);
@@ -67,15 +138,37 @@ void Game::ClickMap(const SDL_MouseButtonEvent& click)
     Coordinates tile{mouse.x / TILE_SIZE, mouse.y / TILE_SIZE};
     const bool onHud = click.x >= mapView->w;
     if (click.button == SDL_BUTTON_LEFT) {
+        pressed = false; // a press whose release was never seen ends here
+        dragging = false;
         if (onHud) {
             ClickHud(click);
             return;
         }
         if (buildMode != BUILD_NONE) {
-            Place(tile);
+            if (paused) // nothing is bought while the game stands still
+                Answer("refused.ogg", REFUSED_MS);
+            else
+                Place(tile);
             return;
         }
-        selected = level->IsTerrainUsed(tile) ? level->GetObject(tile) : nullptr;
+        pressed = true;
+        pressAt = mouse;
+        pressAdds = (SDL_GetModState() & KMOD_SHIFT) != 0;
+        Object* under = level->IsTerrainUsed(tile) ? level->GetObject(tile) : nullptr;
+        if (!pressAdds) {
+            selected = under;
+            group.clear();
+        } else if (IsLivingElectron(under)) {
+            std::vector<Object*> members;
+            for (Character::Character* unit : SelectedUnits())
+                members.push_back(unit);
+            auto found = std::find(members.begin(), members.end(), under);
+            if (found != members.end())
+                members.erase(found);
+            else
+                members.push_back(under);
+            SelectUnits(members);
+        }
     } else if (click.button == SDL_BUTTON_RIGHT) {
         if (buildMode != BUILD_NONE) {
             trackButton.Deactivate(true);
@@ -83,11 +176,102 @@ void Game::ClickMap(const SDL_MouseButtonEvent& click)
             groundButton.Deactivate(true);
             return;
         }
-        if (!selected || onHud || !selected->AsCharacter() ||
+        if (onHud)
+            return;
+        const std::vector<Character::Character*> units = SelectedUnits();
+        if (units.size() > 1) {
+            OrderGroup(units, tile);
+            return;
+        }
+        if (!selected || !selected->AsCharacter() ||
             selected->AsCharacter()->characterType == Character::Character::OXYGEN)
             return;
         Order(tile);
     }
+}
+
+void Game::ReleaseMap(const SDL_MouseButtonEvent& release)
+{
+    if (release.button != SDL_BUTTON_LEFT || !pressed)
+        return;
+    Position corner;
+    Size size;
+    const bool drag = DragBox(corner, size);
+    pressed = false;
+    dragging = false;
+    if (drag)
+        SelectBox(corner, size, pressAdds);
+}
+
+bool Game::DragBox(Position& corner, Size& size) const
+{
+    if (!pressed || !dragging)
+        return false;
+    corner = {std::min(pressAt.x, mouse.x), std::min(pressAt.y, mouse.y)};
+    size = {static_cast<uint32_t>(std::abs(int64_t(mouse.x) - pressAt.x) + 1),
+            static_cast<uint32_t>(std::abs(int64_t(mouse.y) - pressAt.y) + 1)};
+    return true;
+}
+
+std::vector<Character::Character*> Game::SelectedUnits() const
+{
+    std::vector<Character::Character*> units;
+    if (!group.empty() && group.front() == selected) {
+        for (Object* o : group)
+            if (IsLivingElectron(o))
+                units.push_back(o->AsCharacter());
+    } else if (IsLivingElectron(selected)) {
+        units.push_back(selected->AsCharacter());
+    }
+    return units;
+}
+
+void Game::SelectUnits(const std::vector<Object*>& members)
+{
+    group.clear();
+    for (Object* o : members)
+        if (IsLivingElectron(o) && std::find(group.begin(), group.end(), o) == group.end())
+            group.push_back(o);
+    selected = group.empty() ? nullptr : group.front();
+}
+
+void Game::SelectBox(Position corner, Size size, bool add)
+{
+    std::vector<Object*> members;
+    if (add)
+        for (Character::Character* unit : SelectedUnits())
+            members.push_back(unit);
+    for (Object* o : level->objects)
+        if (IsLivingElectron(o) && Touches(o, corner, size))
+            members.push_back(o);
+    SelectUnits(members);
+}
+
+void Game::SelectInView()
+{
+    const Size view{static_cast<uint32_t>(mapView->w), static_cast<uint32_t>(mapView->h)};
+    std::vector<Object*> members;
+    for (Object* o : level->objects)
+        if (IsLivingElectron(o) && Touches(o, camera, view))
+            members.push_back(o);
+    if (!members.empty())
+        SelectUnits(members);
+}
+
+void Game::KeyGroup(int slot, bool store)
+{
+    std::vector<Object*>& stored = storedGroups[static_cast<size_t>(slot)];
+    if (store) {
+        stored.clear();
+        for (Character::Character* unit : SelectedUnits())
+            stored.push_back(unit);
+        return;
+    }
+    stored.erase(std::remove_if(stored.begin(), stored.end(),
+                                [](const Object* o) { return !IsLivingElectron(o); }),
+                 stored.end());
+    if (!stored.empty())
+        SelectUnits(stored);
 }
 
 void Game::Place(Coordinates tile)
@@ -122,7 +306,7 @@ void Game::Place(Coordinates tile)
 void Game::Order(Coordinates tile)
 {
     Character::Character* unit = selected->AsCharacter(); // Order follows the check in ClickMap
-    Object* o = level->IsTerrainUsed(tile) ? level->GetObject(tile) : nullptr;
+    Object* o = OrderTarget(tile);
     const int32_t sign = OrderUnit(*unit, tile, o);
     if (o && commandMode == COMMAND_ATTACK)
         level->AddOneShotSprite("cursor_attack", tile);
@@ -134,6 +318,88 @@ void Game::Order(Coordinates tile)
         Answer("ack.ogg", ACK_MS);
     else
         RefuseOnTile(sign, tile);
+}
+
+Object* Game::OrderTarget(Coordinates tile) const
+{
+    return level->IsTerrainUsed(tile) ? level->GetObject(tile) : nullptr;
+}
+
+// One answer for the whole group: taken when any member takes the order.
+void Game::OrderGroup(const std::vector<Character::Character*>& units, Coordinates tile)
+{
+    Object* o = OrderTarget(tile);
+    const bool onTarget = o && (commandMode == COMMAND_ATTACK || commandMode == COMMAND_GATHER);
+    const std::vector<Coordinates> spots =
+        onTarget ? std::vector<Coordinates>(units.size(), tile) : SpreadTiles(tile, units);
+    int32_t sign = SIGN_NONE;
+    bool taken = false;
+    for (size_t i = 0; i < units.size(); ++i) {
+        const int32_t answer = OrderUnit(*units[i], spots[i], onTarget ? o : nullptr);
+        taken = taken || answer == SIGN_NONE;
+        if (answer != SIGN_NONE)
+            sign = answer;
+    }
+    if (o && commandMode == COMMAND_ATTACK)
+        level->AddOneShotSprite("cursor_attack", tile);
+    else if (o && commandMode == COMMAND_GATHER)
+        level->AddOneShotSprite("cursor_gather", tile);
+    else
+        level->AddOneShotSprite("cursor_goto", tile);
+    if (taken)
+        Answer("ack.ogg", ACK_MS);
+    else
+        RefuseOnTile(sign, tile);
+}
+
+std::vector<Coordinates> Game::SpreadTiles(Coordinates tile,
+                                           const std::vector<Character::Character*>& units) const
+{
+    std::vector<Coordinates> spots;
+    for (Coordinates d : SpreadOrder()) {
+        if (spots.size() == units.size())
+            break;
+        Coordinates c{tile.x + d.x, tile.y + d.y};
+        if (!level->IsCoordinatesValid(c))
+            continue;
+        // A member standing there will leave it for the spot it is given.
+        Object* o = level->GetObject(c);
+        const bool member =
+            o && std::find(units.begin(), units.end(), o->AsCharacter()) != units.end();
+        if (!level->IsTerrainUsed(c) || member)
+            spots.push_back(c);
+    }
+    while (spots.size() < units.size())
+        spots.push_back(tile);
+
+    // Members coming the same way share the last stretch of their routes, and
+    // a unit on a move waits behind one that stopped in its way. So the
+    // nearest member gets the spot farthest from where the group stands, the
+    // next one the next, and each walks past those still on their way.
+    const int64_t n = static_cast<int64_t>(units.size());
+    int64_t sumX = 0, sumY = 0;
+    for (const Character::Character* unit : units) {
+        sumX += unit->Tile().x;
+        sumY += unit->Tile().y;
+    }
+    auto fromGroup = [&](Coordinates c) {
+        return std::abs(n * c.x - sumX) + std::abs(n * c.y - sumY);
+    };
+    auto toTile = [&](const Character::Character* unit) {
+        return std::abs(int64_t(unit->Tile().x) - tile.x) +
+               std::abs(int64_t(unit->Tile().y) - tile.y);
+    };
+    std::vector<size_t> byArrival(units.size()), byDepth(spots.size());
+    for (size_t i = 0; i < units.size(); ++i)
+        byArrival[i] = byDepth[i] = i;
+    std::stable_sort(byArrival.begin(), byArrival.end(),
+                     [&](size_t a, size_t b) { return toTile(units[a]) < toTile(units[b]); });
+    std::stable_sort(byDepth.begin(), byDepth.end(),
+                     [&](size_t a, size_t b) { return fromGroup(spots[a]) > fromGroup(spots[b]); });
+    std::vector<Coordinates> given(units.size());
+    for (size_t k = 0; k < units.size(); ++k)
+        given[byArrival[k]] = spots[byDepth[k]];
+    return given;
 }
 
 // A unit takes an attack or gather order only on a target it may have, and

@@ -8,6 +8,7 @@
 #include "frame/Surface.h"
 #include "level/Level.h"
 #include "objects/Character.h"
+#include "objects/Electron.h"
 #include "objects/Object.h"
 #include "play/Game.h"
 #include "reference/ReferenceDraw.h"
@@ -250,6 +251,98 @@ TEST_F(FrameDifferential, EveryFrameOfASessionMatchesTheReferenceDrawing)
     for (auto& [name, n] : comparer.perScreen)
         std::printf("  %-12s %d frames\n", name.c_str(), n);
     std::printf("  %d frames, %d of them not drawn\n", comparer.frames, comparer.undrawn);
+}
+
+} // namespace
+
+namespace {
+
+// The window pixel of a map pixel, as the current game's camera shows it.
+Position OnWindow(Position map)
+{
+    Game* g = CurrentGame();
+    return g ? Position{map.x - g->camera.x, map.y - g->camera.y} : map;
+}
+
+// Groups and the pause on the shipped level: the drag box as it grows and as
+// the view scrolls under it, every member's frame and the HUD's count, a
+// group's move, the sign over a paused board, scrolling and a box while
+// paused, and play going on.
+TEST_F(FrameDifferential, GroupsAndThePauseMatchTheReferenceDrawing)
+{
+    Position first;
+    uint32_t t = 1200; // the game, faded in
+    At(t, [&first] {
+        Game* g = CurrentGame();
+        Object* e = First(IsElectron);
+        if (!g || !e)
+            return;
+        first = e->position;
+        for (Coordinates d : {Coordinates{1, 0}, Coordinates{0, 1}, Coordinates{1, 1}, Coordinates{2, 1}}) {
+            Coordinates c{TileOf(e).x + d.x, TileOf(e).y + d.y};
+            if (!g->level->IsTerrainUsed(c))
+                g->level->AddObject(new Character::Electron(c));
+        }
+    });
+    At(t += 300, [&first] {
+        Position p = OnWindow({first.x - 20, first.y - 20});
+        PushMotion(p.x, p.y);
+        test::PushPress(p.x, p.y, SDL_BUTTON_LEFT);
+    });
+    for (int i = 1; i <= 6; ++i)
+        At(t += 60, [&first, i] {
+            Position p = OnWindow({first.x - 20 + i * 15, first.y - 20 + i * 12});
+            PushMotion(p.x, p.y);
+        });
+    At(t += 100, [] { SetKey(SDLK_RIGHT, true); }); // the view scrolls under the box
+    At(t += 300, [] { SetKey(SDLK_RIGHT, false); });
+    At(t += 100, [&first] {
+        Position p = OnWindow({first.x + 80, first.y + 60});
+        PushMotion(p.x, p.y);
+        test::Push(test::ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, p.x, p.y));
+    });
+    size_t members = 0;
+    bool boxSeen = false, pauseSeen = false;
+    At(t += 500, [&first, &members] {
+        if (Game* g = CurrentGame())
+            members = g->SelectedUnits().size();
+        Position p = OnWindow({first.x + 32 * 6 + 16, first.y + 32 * 2 + 16});
+        test::PushClick(p.x, p.y, SDL_BUTTON_RIGHT);
+    });
+    At(t += 800, [] { PushKey(SDLK_p, true); });
+    At(t += 1500, [] { SetKey(SDLK_LEFT, true); });
+    At(t += 200, [] { SetKey(SDLK_LEFT, false); });
+    At(t += 300, [] { // a box drawn over the paused board, left unreleased
+        PushMotion(100, 100);
+        test::PushPress(100, 100, SDL_BUTTON_LEFT);
+        PushMotion(160, 150);
+    });
+    At(t += 500, [&boxSeen, &pauseSeen] {
+        Position corner;
+        Size size;
+        if (Game* g = CurrentGame()) {
+            boxSeen = g->DragBox(corner, size);
+            pauseSeen = g->IsPaused();
+        }
+        PushMotion(40, 40);
+        test::Push(test::ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 40, 40));
+        PushKey(SDLK_e, true);
+    });
+    At(t += 800, [] { PushKey(SDLK_PAUSE, true); });
+    At(t += 1500, [] { PushKey(SDLK_1, true); }); // nothing stored: nothing changes
+    At(t += 300, [] { PushKey(SDLK_ESCAPE, true); });
+    At(t += 3000, [] { PushClick(300, 420); }); // Exit
+
+    SetState(new Game(), true);
+    Run();
+
+    EXPECT_EQ(currentState, nullptr) << "the session did not end with Exit";
+    EXPECT_EQ(comparer.failures, 0);
+    EXPECT_GT(comparer.perScreen["4Game"], 300);
+    EXPECT_GT(comparer.undrawn, 50) << "paused frames are drawn again";
+    EXPECT_GT(comparer.cameras.size(), 5u) << "the map did not scroll";
+    EXPECT_GE(members, 3u) << "the drag selected no group";
+    EXPECT_TRUE(boxSeen && pauseSeen) << "no box over a paused board";
 }
 
 } // namespace

@@ -10,11 +10,13 @@
 #include "screens/Intro.h"
 #include "screens/Menu.h"
 #include "sprites/Sprite.h"
+#include "sprites/SpriteInfo.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 namespace test {
 
@@ -126,7 +128,28 @@ void ReferenceDrawGame(Game& g, SDL_Surface* target)
             DrawPiece(g.selectionImage, {64, 64}, map, {p.x + right, p.y + bottom});
         }
     }
+    if (g.group.size() > 1 && g.group.front() == g.selected)
+        for (size_t i = 1; i < g.group.size(); ++i)
+            if (Object* m = g.group[i]; m->life > 0)
+                DrawPiece(g.selectionImage, {32, 32}, map,
+                          {m->position.x - camera.x, m->position.y - camera.y});
     ReferenceDrawObjects(*g.level, map, camera);
+    Position corner;
+    Size size;
+    if (g.DragBox(corner, size)) {
+        SDL_Color light{200, 255, 200, 0};
+        // The outline's four lines, each cut to the view in 64 bits first.
+        int64_t x = int64_t(corner.x) - camera.x, y = int64_t(corner.y) - camera.y;
+        auto line = [&](int64_t lx, int64_t ly, int64_t lw, int64_t lh) {
+            int64_t x0 = std::max<int64_t>(lx, 0), y0 = std::max<int64_t>(ly, 0);
+            int64_t x1 = std::min<int64_t>(lx + lw, map->w), y1 = std::min<int64_t>(ly + lh, map->h);
+            Fill(map, x0, y0, x1 - x0, y1 - y0, light);
+        };
+        line(x, y, size.w, 1);
+        line(x, y + size.h - 1, size.w, 1);
+        line(x, y, 1, size.h);
+        line(x + size.w - 1, y, 1, size.h);
+    }
     if (g.buildMode == Game::BUILD_TRACK || g.buildMode == Game::BUILD_POWER ||
         g.buildMode == Game::BUILD_GROUND) {
         Coordinates t{g.mouse.x / TILE_SIZE, g.mouse.y / TILE_SIZE};
@@ -139,6 +162,8 @@ void ReferenceDrawGame(Game& g, SDL_Surface* target)
             preview({t.x, t.y + 1});
     }
     g.DrawSign(map, true);
+    if (g.paused && g.pausedImage)
+        DrawSurface(g.pausedImage, map, Position{(map->w - g.pausedImage->w) / 2, 24});
 
     SDL_FillRect(hud, nullptr, SDL_MapRGB(hud->format, 0, 0, 0));
     DrawSurface(g.hud, hud, Position{0, 0});
@@ -157,6 +182,18 @@ void ReferenceDrawGame(Game& g, SDL_Surface* target)
                                  g.portraitPosition.y + 32 - static_cast<int32_t>(s->size.h / 2)},
                         0);
         portrait.Draw(hud, Position{0, 0});
+    }
+    if (size_t n = g.SelectedUnits().size(); n > 1 && g.groupDigits.info) {
+        std::string text = "x" + std::to_string(n);
+        int32_t w = static_cast<int32_t>(g.groupDigits.info->width);
+        int32_t x = g.portraitPosition.x + 62 - w * static_cast<int32_t>(text.size());
+        for (char c : text) {
+            Sprite digit = g.groupDigits;
+            digit.SetFrame(c == 'x' ? 10u : static_cast<unsigned int>(c - '0'));
+            digit.SetPosition(Position{x, g.portraitPosition.y + 50});
+            digit.Draw(hud, Position{0, 0});
+            x += w;
+        }
     }
     for (Button* b : {&g.moveButton, &g.attackButton, &g.gatherButton, &g.trackButton,
                       &g.powerButton, &g.groundButton, &g.electronButton})

@@ -31,6 +31,7 @@ const std::vector<ImageAsset> IMAGES = {
     {"gameover_win.png", 800, 600, 800, 600, 0x00CC00},
     {"gameover_lose.png", 800, 600, 800, 600, 0xCC0000},
     {"tarvelin.png", 0, 0, 32, 32, 0x0A1E6E}, // the window icon
+    {"paused.png", 0, 0, 200, 60, 0xE0E0E0},
 };
 
 const std::vector<SpriteAsset> SPRITES = {
@@ -53,6 +54,7 @@ const std::vector<SpriteAsset> SPRITES = {
     {"cursor_gather", 0, 32, 32, 4, 50, false},
     {"digits", 10, 9, 14, 10, 0, false},
     {"signs", 11, 80, 16, 11, 0, false},
+    {"group_digits", 11, 9, 13, 11, 0, false},
 };
 
 const std::vector<std::string> SOUNDS = {"click.ogg",   "electron_attack.ogg", "oxygen_attack.ogg",

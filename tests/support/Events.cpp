@@ -71,6 +71,31 @@ void PushKey(SDLKey key, bool release)
         Push(KeyEvent(SDL_KEYUP, key));
 }
 
+void PushKeyWith(SDLKey key, SDLMod mod)
+{
+    SDL_Event e = KeyEvent(SDL_KEYDOWN, key);
+    e.key.keysym.mod = mod;
+    Push(e);
+}
+
+void PushDrag(int x0, int y0, int x1, int y1)
+{
+    PushMotion(x0, y0);
+    PushPress(x0, y0, SDL_BUTTON_LEFT);
+    constexpr int STEPS = 4;
+    for (int i = 1; i <= STEPS; ++i)
+        PushMotion(x0 + (x1 - x0) * i / STEPS, y0 + (y1 - y0) * i / STEPS);
+    Push(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, x1, y1));
+}
+
+void PushIconified(bool iconified)
+{
+    SDL_Event e = Event(SDL_ACTIVEEVENT);
+    e.active.gain = iconified ? 0 : 1;
+    e.active.state = SDL_APPACTIVE;
+    Push(e);
+}
+
 std::vector<SDL_Event> QueuedEvents()
 {
     SDL_PumpEvents();

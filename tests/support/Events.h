@@ -32,6 +32,13 @@ void PushClickOn(const Button& button, Uint8 mouseButton = SDL_BUTTON_LEFT);
 void PushClickTile(Coordinates tile, Position camera, Uint8 button = SDL_BUTTON_LEFT);
 // A key pressed; with release, let go again.
 void PushKey(SDLKey key, bool release = false);
+// A key pressed with modifiers held (KMOD_LCTRL, ...), as its event reports them.
+void PushKeyWith(SDLKey key, SDLMod mod);
+// The left button pressed at one window pixel, the pointer moved to another
+// in a few steps and the button released there.
+void PushDrag(int x0, int y0, int x1, int y1);
+// The window minimised (lost), or shown again.
+void PushIconified(bool iconified);
 
 // What is waiting in the queue, left in place.
 std::vector<SDL_Event> QueuedEvents();
