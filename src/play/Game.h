@@ -158,9 +158,12 @@ private:
     void RefuseAtButton(int32_t sign, const Button& button);
     int32_t ElectronRefusal() const;
     void OrderGroup(const std::vector<Character::Character*>& units, Coordinates tile);
-    // What a right click in attack or gather mode aims at: the object on the
-    // tile, or in attack mode the living unit whose picture is under the pointer.
+    // What a right click aims at: the object on the tile, or in attack mode,
+    // on a tile that holds none, the oxygen seen under the pointer.
     Object* OrderTarget(Coordinates tile) const;
+    Object* OxygenSeenAt(Position mapPixel) const;
+    static constexpr int32_t TRAIL =
+        TILE_SIZE; // pixels behind a walking oxygen that count as on it
     // Makes members (living electrons, in their order) the selection.
     void SelectUnits(const std::vector<Object*>& members);
     void SelectBox(Position corner, Size size, bool add);

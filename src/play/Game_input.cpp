@@ -307,6 +307,8 @@ void Game::Order(Coordinates tile)
 {
     Character::Character* unit = selected->AsCharacter(); // Order follows the check in ClickMap
     Object* o = OrderTarget(tile);
+    if (o && level->GetObject(tile) != o)
+        tile = o->Tile(); // aimed at by its picture: marked where it is
     const int32_t sign = OrderUnit(*unit, tile, o);
     if (o && commandMode == COMMAND_ATTACK)
         level->AddOneShotSprite("cursor_attack", tile);
@@ -322,13 +324,58 @@ void Game::Order(Coordinates tile)
 
 Object* Game::OrderTarget(Coordinates tile) const
 {
-    return level->IsTerrainUsed(tile) ? level->GetObject(tile) : nullptr;
+    Object* o = level->IsTerrainUsed(tile) ? level->GetObject(tile) : nullptr;
+    if (o || commandMode != COMMAND_ATTACK)
+        return o;
+    return OxygenSeenAt(mouse);
+}
+
+// A walking oxygen moves a pixel every 10 ms: by the time the click that
+// aims at its picture lands, the picture has walked on by a few pixels, and
+// the pointer is often on the tile the oxygen has just left, which holds
+// nothing. So the pointer also counts as on an oxygen while it is on the
+// stretch the oxygen walked in the last tile's time, behind it along its step.
+// The nearest picture wins.
+Object* Game::OxygenSeenAt(Position p) const
+{
+    Object* best = nullptr;
+    int64_t bestDistance = 0;
+    for (Object* o : level->objects) {
+        const Character::Character* unit = o->AsCharacter();
+        if (!unit || unit->life <= 0 || unit->characterType != Character::Character::OXYGEN)
+            continue;
+        int64_t x0 = unit->position.x, y0 = unit->position.y;
+        int64_t x1 = x0 + unit->size.w, y1 = y0 + unit->size.h; // exclusive
+        if (!unit->path.empty()) {
+            const int64_t gx = int64_t(unit->path.front().x) * TILE_SIZE;
+            const int64_t gy = int64_t(unit->path.front().y) * TILE_SIZE;
+            if (gx > unit->position.x)
+                x0 -= TRAIL;
+            else if (gx < unit->position.x)
+                x1 += TRAIL;
+            else if (gy > unit->position.y)
+                y0 -= TRAIL;
+            else if (gy < unit->position.y)
+                y1 += TRAIL;
+        }
+        if (p.x < x0 || p.x >= x1 || p.y < y0 || p.y >= y1)
+            continue;
+        const int64_t distance = std::abs(unit->position.x + int64_t(unit->size.w / 2) - p.x) +
+                                 std::abs(unit->position.y + int64_t(unit->size.h / 2) - p.y);
+        if (!best || distance < bestDistance) {
+            best = o;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 // One answer for the whole group: taken when any member takes the order.
 void Game::OrderGroup(const std::vector<Character::Character*>& units, Coordinates tile)
 {
     Object* o = OrderTarget(tile);
+    if (o && level->GetObject(tile) != o)
+        tile = o->Tile();
     const bool onTarget = o && (commandMode == COMMAND_ATTACK || commandMode == COMMAND_GATHER);
     const std::vector<Coordinates> spots =
         onTarget ? std::vector<Coordinates>(units.size(), tile) : SpreadTiles(tile, units);

@@ -7,6 +7,7 @@
 #include "level/Level.h"
 #include "objects/Building.h"
 #include "objects/Character.h"
+#include "objects/Oxygen.h"
 #include "screens/Menu.h"
 #include "sprites/SpriteInfo.h"
 #include "support/Events.h"
@@ -458,6 +459,122 @@ TEST_F(GameInputTest, EscapeReturnsToTheMenuAndTheGameIsGone)
     EXPECT_EQ(game, nullptr);
     EXPECT_TRUE(transition);
     g = nullptr;
+}
+
+// An oxygen walking across open board, an electron ordered to attack it by a
+// right click on its picture as the player saw it some time before the click
+// landed. The tile under the pointer by then may hold nothing: the oxygen has
+// walked on. Such a click used to be a move to that tile, leaving the electron
+// idle where the player clicked while the oxygen went on to eat it.
+class AttackAimTest : public test::PlayFixture {
+protected:
+    // 20 x 19 open tiles, the electron far from the oxygen's way.
+    Game* Begin(Coordinates oxygenFrom, Coordinates oxygenTo)
+    {
+        Game* g = Start(test::LevelText(20, 19, {{2, 16, "e"}, {oxygenFrom.x, oxygenFrom.y, "o"}}));
+        level = g->GetLevel();
+        electron = level->GetObject({2, 16})->AsCharacter();
+        oxygen = static_cast<Character::Oxygen*>(level->GetObject(oxygenFrom)->AsCharacter());
+        oxygen->GoTo(oxygenTo, false);
+        oxygen->searchRadius = 0; // it walks on, whatever it meets
+        test::PushClickTile({2, 16}, g->camera);
+        test::PushKey(SDLK_a);
+        PumpEvents();
+        return g;
+    }
+    // Right click at the map pixel `seen`, `late` ms after it showed the oxygen.
+    void ClickLate(Game* g, Position seen, int late)
+    {
+        for (int t = 0; t < late; t += 20)
+            Frame(20);
+        test::PushClick(seen.x - g->camera.x, seen.y - g->camera.y, SDL_BUTTON_RIGHT);
+        PumpEvents();
+    }
+
+    Level* level = nullptr;
+    Character::Character* electron = nullptr;
+    Character::Oxygen* oxygen = nullptr;
+};
+
+TEST_F(AttackAimTest, ARightClickOnTheOxygenAsSeenAMomentAgoTargetsIt)
+{
+    struct Case {
+        const char* what;
+        Coordinates from, to;
+        int seenAfter; // ms of walking before the player looks
+        int late;      // ms from the look to the click
+        Position aim;  // where on the picture the player aims
+    } cases[] = {
+        {"walking right, the middle aimed at 200 ms late", {4, 4}, {15, 4}, 140, 200, {16, 16}},
+        {"walking right, its back edge 150 ms late", {4, 4}, {15, 4}, 200, 150, {2, 16}},
+        {"walking left, 250 ms late", {15, 4}, {4, 4}, 100, 250, {16, 16}},
+        {"walking down, 300 ms late", {8, 2}, {8, 14}, 60, 300, {10, 16}},
+        {"walking up, 150 ms late", {8, 14}, {8, 2}, 200, 150, {16, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Game* g = Begin(c.from, c.to);
+        for (int t = 0; t < c.seenAfter; t += 20)
+            Frame(20);
+        const Position seen{oxygen->position.x + c.aim.x, oxygen->position.y + c.aim.y};
+        ClickLate(g, seen, c.late);
+        const Coordinates under{seen.x / 32, seen.y / 32};
+        EXPECT_EQ(level->GetObject(under), nullptr) << "the case: the tile under the pointer is empty";
+        EXPECT_EQ(electron->attackTarget, oxygen);
+        ASSERT_FALSE(level->oneShotSprites.empty());
+        EXPECT_EQ(level->oneShotSprites.back().info, SpriteInfo::Get("cursor_attack"));
+        EXPECT_EQ(level->oneShotSprites.back().position.x, oxygen->Tile().x * 32) << "marked on it";
+        for (int i = 0; i < 400 && oxygen->life > 0; ++i)
+            Frame(50);
+        EXPECT_LE(oxygen->life, 0) << "the electron hunted it down";
+        TearDown();
+    }
+}
+
+TEST_F(AttackAimTest, OtherClicksBesideAWalkingOxygenAreOrdersAsBefore)
+{
+    struct Case {
+        const char* what;
+        SDLKey mode;
+        Position offset; // from the oxygen's picture, at the click
+        bool attacks;
+    } cases[] = {
+        {"attack, ahead of it", SDLK_a, {70, 16}, false},
+        {"attack, beyond the stretch behind it", SDLK_a, {-34, 16}, false},
+        {"attack, beside its way", SDLK_a, {-10, 36}, false},
+        {"attack, on the stretch behind it", SDLK_a, {-30, 16}, true},
+        {"move, on the stretch behind it", SDLK_m, {-30, 16}, false},
+        {"move, on its picture: a walk to its tile", SDLK_m, {16, 16}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        Game* g = Begin({4, 4}, {15, 4});
+        test::PushKey(c.mode);
+        PumpEvents();
+        for (int t = 0; t < 500; t += 20)
+            Frame(20);
+        const Position at{oxygen->position.x + c.offset.x, oxygen->position.y + c.offset.y};
+        test::PushClick(at.x - g->camera.x, at.y - g->camera.y, SDL_BUTTON_RIGHT);
+        PumpEvents();
+        EXPECT_EQ(electron->attackTarget, c.attacks ? oxygen : nullptr);
+        if (!c.attacks) {
+            ASSERT_FALSE(electron->path.empty());
+            EXPECT_EQ(electron->path.back().x, at.x / 32);
+            EXPECT_EQ(electron->path.back().y, at.y / 32);
+        }
+        TearDown();
+    }
+
+    // A standing oxygen has no stretch behind it.
+    SetUp();
+    Game* g = Begin({4, 4}, {4, 4});
+    Frame(20);
+    test::PushClick(4 * 32 - 5 - g->camera.x, 4 * 32 + 16 - g->camera.y, SDL_BUTTON_RIGHT);
+    PumpEvents();
+    EXPECT_EQ(electron->attackTarget, nullptr);
+    TearDown();
 }
 
 } // namespace

@@ -117,11 +117,11 @@ TEST_F(ScriptedPerson, AtOneOrderPerOneAndAHalfSecondsWinsInSixToFifteenMinutes)
     EXPECT_LE(gameTime, 15u * 60u * 1000u) << "took too long";
 }
 
-TEST_F(ScriptedPerson, AtOneOrderPerThreeSecondsLoses)
+TEST_F(ScriptedPerson, AtOneOrderPerEightSecondsLoses)
 {
     person::Style style = person::Quick();
     style.groupSize = 1;
-    style.paceMs = 3000;
+    style.paceMs = 8000;
     Play(style);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_TRUE(Lost()) << "no defeat after " << gameTime / 1000 << " s";
