@@ -1,6 +1,7 @@
 #include "frame/Application.h"
 
 #include "frame/Audio.h"
+#include "frame/AudioDevice.h"
 #include "frame/Desktop.h"
 #include "frame/MainLoop.h"
 #include "frame/WindowIcon.h"
@@ -65,6 +66,7 @@ int RunApplication(State* (*makeFirstScreen)())
     // library over SDL2 puts it anyway, so both SDL 1.2 stacks agree.
     setenv("SDL_VIDEO_X11_WMCLASS", "tarvelin", 0);
     setenv("SDL_VIDEO_CENTERED", "1", 0);
+    NameAudioStream();
     // Every picture, sound and the level come from data/: without it the
     // game could only show a white window, so say where it looked instead.
     const std::string unreadable = UnreadableFolder("data");
@@ -134,7 +136,7 @@ int RunApplication(State* (*makeFirstScreen)())
     if (Mix_Init(MIX_INIT_MP3) < 0)
         return StartFailed(5, "SDL_mixer could not start", Mix_GetError());
     SDL_ClearError();
-    if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) < 0) {
+    if (OpenAudioDevice() < 0) {
         const std::string reason = Mix_GetError();
         return StartFailed(6, "no audio device could be opened",
                            (reason.empty() ? audioNote : reason).c_str());
