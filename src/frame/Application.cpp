@@ -164,7 +164,7 @@ int RunApplication(State* (*makeFirstScreen)())
     printf("Game closed~!\n");
     fflush(stdout);
     ReleaseFrame();
-    Mix_CloseAudio();
+    CloseAudioDevice();
     Mix_Quit();
     TTF_Quit();
     IMG_Quit();

@@ -1,7 +1,11 @@
 #include "frame/AudioDevice.h"
 
+#include "frame/Audio.h"
+
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,6 +37,33 @@ std::string ConvertingAlsaDevice(const char* chosen)
 
 namespace {
 
+// A device counts as stalled when the mixer has not run for this many frames
+// and this long. Closed, it is tried again after three times as many, twice
+// that after each failure, up to a minute: a failed try may cost a
+// connection attempt to every sound server SDL knows.
+constexpr int kStalledFrames = 60;
+constexpr Uint32 kStalledTicks = 1000;
+constexpr int kLongestRetry = 60;
+
+// Counted by the mixer's thread after every buffer it mixes.
+std::atomic<unsigned> mixedBuffers{0};
+
+// What the main loop knows of the device: whether it is ours and open, the
+// format it opened with, and since when nothing has changed.
+struct DeviceWatch {
+    bool ours = false;
+    bool open = false;
+    int rate = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    unsigned lastSeen = 0;
+    int retryFactor = 3; // the wait before the next try, in stalls
+    int quietFrames = 0;
+    Uint32 quietSince = 0;
+} watch;
+
+void CountBuffer(int, void*, int, void*) { mixedBuffers.fetch_add(1, std::memory_order_relaxed); }
+
 int OpenMixer() { return Mix_OpenAudio(kMixerRate, AUDIO_S16LSB, 2, 1024); }
 
 int MixerRate()
@@ -43,9 +74,7 @@ int MixerRate()
     return rate;
 }
 
-} // namespace
-
-int OpenAudioDevice()
+int OpenDevice()
 {
     if (OpenMixer() < 0)
         return -1;
@@ -81,4 +110,87 @@ int OpenAudioDevice()
         "Tarvelin: the sound device plays at %d Hz, not %d Hz: music and sounds may be off pitch\n",
         rate, kMixerRate);
     return 0;
+}
+
+// Starts watching the device just opened.
+void Watch()
+{
+    watch.ours = watch.open = true;
+    Mix_QuerySpec(&watch.rate, &watch.format, &watch.channels);
+    Mix_RegisterEffect(MIX_CHANNEL_POST, CountBuffer, nullptr, nullptr);
+    watch.lastSeen = mixedBuffers.load(std::memory_order_relaxed);
+    watch.retryFactor = 3;
+    watch.quietFrames = 0;
+    watch.quietSince = SDL_GetTicks();
+}
+
+// Opens the device again after a stall; false while it will not open, or
+// opens at another format than the cached effects were converted for.
+bool Reopen()
+{
+    if (OpenDevice() < 0)
+        return false;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (rate != watch.rate || format != watch.format || channels != watch.channels) {
+        Mix_CloseAudio();
+        return false;
+    }
+    int volume = Mix_VolumeMusic(-1);
+    Watch();
+    Mix_AllocateChannels(64);
+    if (music) {
+        Mix_PlayMusic(music, -1);
+        Mix_VolumeMusic(volume);
+    }
+    return true;
+}
+
+} // namespace
+
+int OpenAudioDevice()
+{
+    if (OpenDevice() < 0)
+        return -1;
+    Watch();
+    return 0;
+}
+
+void CloseAudioDevice()
+{
+    if (watch.open)
+        Mix_CloseAudio();
+    watch = DeviceWatch();
+}
+
+void KeepAudioDevice()
+{
+    if (!watch.ours)
+        return;
+    unsigned mixed = mixedBuffers.load(std::memory_order_relaxed);
+    Uint32 now = SDL_GetTicks();
+    if (watch.open && mixed != watch.lastSeen) {
+        watch.lastSeen = mixed;
+        watch.quietFrames = 0;
+        watch.quietSince = now;
+        return;
+    }
+    ++watch.quietFrames;
+    int factor = watch.open ? 1 : watch.retryFactor;
+    int frames = kStalledFrames * factor;
+    Uint32 ticks = kStalledTicks * static_cast<Uint32>(factor);
+    if (watch.quietFrames < frames || now - watch.quietSince < ticks)
+        return;
+    watch.quietFrames = 0;
+    watch.quietSince = now;
+    if (watch.open) {
+        Mix_CloseAudio();
+        watch.open = false;
+        fprintf(stderr, "Tarvelin: the sound device stopped; playing on without sound\n");
+    } else if (Reopen()) {
+        fprintf(stderr, "Tarvelin: the sound device is back\n");
+    } else {
+        watch.retryFactor = std::min(watch.retryFactor * 2, kLongestRetry);
+    }
 }

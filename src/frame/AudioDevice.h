@@ -20,6 +20,18 @@ void NameAudioStream();
 // converter, so that the mixer keeps its rate.
 int OpenAudioDevice();
 
+// Once a frame, from the main loop. A device that has stopped taking sound
+// (its sound server went away: SDL's ALSA drivers then retry a dead stream
+// without end, at full speed and growing in memory) is closed, so the game
+// plays on silent; every few seconds after that the device is opened again,
+// and the music goes on once it opens at the same format. Both are counted in
+// frames and in ticks, so neither a busy machine nor a stopped process looks
+// like a dead device.
+void KeepAudioDevice();
+
+// Mix_CloseAudio for a device that OpenAudioDevice opened.
+void CloseAudioDevice();
+
 // The ALSA device name that puts ALSA's converter in front of the device the
 // player chose (AUDIODEV, null for the default one); empty when it has one
 // already or the name cannot be wrapped.

@@ -1,5 +1,6 @@
 #include "frame/MainLoop.h"
 
+#include "frame/AudioDevice.h"
 #include "frame/Platform.h"
 #include "frame/State.h"
 
@@ -181,6 +182,7 @@ bool MainLoopPass(uint32_t& lastFrame)
         printf("Game running too slow: %dms...\n", static_cast<int>(elapsed));
         elapsed = 100;
     }
+    KeepAudioDevice();
 
     if (currentState && !transition)
         currentState->Update(elapsed);

@@ -14,11 +14,12 @@
 namespace {
 
 // Lowercase words in src/ that are not file names: the window class, a file
-// mode, the level file's object codes, the data folder itself and SDL's
-// video drivers that show no window (with libcaca's null output).
+// mode, the level file's object codes, the data folder itself, SDL's video
+// drivers that show no window (with libcaca's null output) and the sound
+// device's names.
 const std::set<std::string> NOT_ASSETS = {"tarvelin", "rb", "e", "o", "t", "g", "p", "mi", "mc",
                                           "data", "caca", "aalib", "dummy", "offscreen", "evdev",
-                                          "null"};
+                                          "null", "alsa", "default", "plug"};
 
 void ReadSources(const std::string& dir, std::string& text)
 {
