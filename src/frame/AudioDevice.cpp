@@ -48,11 +48,12 @@ constexpr int kLongestRetry = 60;
 // Counted by the mixer's thread after every buffer it mixes.
 std::atomic<unsigned> mixedBuffers{0};
 
-// What the main loop knows of the device: whether it is ours and open, the
-// format it opened with, and since when nothing has changed.
+// What the main loop knows of the device: whether OpenAudioDevice opened it
+// and it is still in use, the format it opened with, and since when nothing
+// has changed.
 struct DeviceWatch {
     bool ours = false;
-    bool open = false;
+    bool real = false; // on the device, not on the dummy driver
     int rate = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -115,7 +116,7 @@ int OpenDevice()
 // Starts watching the device just opened.
 void Watch()
 {
-    watch.ours = watch.open = true;
+    watch.ours = watch.real = true;
     Mix_QuerySpec(&watch.rate, &watch.format, &watch.channels);
     Mix_RegisterEffect(MIX_CHANNEL_POST, CountBuffer, nullptr, nullptr);
     watch.lastSeen = mixedBuffers.load(std::memory_order_relaxed);
@@ -124,27 +125,46 @@ void Watch()
     watch.quietSince = SDL_GetTicks();
 }
 
-// Opens the device again after a stall; false while it will not open, or
-// opens at another format than the cached effects were converted for.
-bool Reopen()
+// After Mix_OpenAudio, the mixer as the game set it up: its channels, and the
+// music (which closing the mixer stopped) from its start.
+void Resume(int musicVolume)
 {
-    if (OpenDevice() < 0)
+    Mix_AllocateChannels(64);
+    if (music) {
+        Mix_PlayMusic(music, -1);
+        Mix_VolumeMusic(musicVolume);
+    }
+}
+
+// The mixer on SDL's dummy driver, which mixes into nothing: closed, every
+// mixer call the game makes would touch freed channels.
+bool OpenSilent()
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    const char* player = getenv("SDL_AUDIODRIVER");
+    std::string chosen = player ? player : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer() == 0;
+    if (player)
+        setenv("SDL_AUDIODRIVER", chosen.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
+    return opened;
+}
+
+// The real device again, at the format the cached effects were converted for.
+bool OpenReal()
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0 || OpenDevice() < 0)
         return false;
     int rate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
-    if (rate != watch.rate || format != watch.format || channels != watch.channels) {
-        Mix_CloseAudio();
-        return false;
-    }
-    int volume = Mix_VolumeMusic(-1);
-    Watch();
-    Mix_AllocateChannels(64);
-    if (music) {
-        Mix_PlayMusic(music, -1);
-        Mix_VolumeMusic(volume);
-    }
-    return true;
+    if (rate == watch.rate && format == watch.format && channels == watch.channels)
+        return true;
+    Mix_CloseAudio();
+    return false;
 }
 
 } // namespace
@@ -159,8 +179,7 @@ int OpenAudioDevice()
 
 void CloseAudioDevice()
 {
-    if (watch.open)
-        Mix_CloseAudio();
+    Mix_CloseAudio();
     watch = DeviceWatch();
 }
 
@@ -170,27 +189,36 @@ void KeepAudioDevice()
         return;
     unsigned mixed = mixedBuffers.load(std::memory_order_relaxed);
     Uint32 now = SDL_GetTicks();
-    if (watch.open && mixed != watch.lastSeen) {
+    if (watch.real && mixed != watch.lastSeen) {
         watch.lastSeen = mixed;
         watch.quietFrames = 0;
         watch.quietSince = now;
         return;
     }
     ++watch.quietFrames;
-    int factor = watch.open ? 1 : watch.retryFactor;
+    int factor = watch.real ? 1 : watch.retryFactor;
     int frames = kStalledFrames * factor;
     Uint32 ticks = kStalledTicks * static_cast<Uint32>(factor);
     if (watch.quietFrames < frames || now - watch.quietSince < ticks)
         return;
     watch.quietFrames = 0;
     watch.quietSince = now;
-    if (watch.open) {
-        Mix_CloseAudio();
-        watch.open = false;
-        fprintf(stderr, "Tarvelin: the sound device stopped; playing on without sound\n");
-    } else if (Reopen()) {
-        fprintf(stderr, "Tarvelin: the sound device is back\n");
-    } else {
+    int volume = Mix_VolumeMusic(-1);
+    Mix_CloseAudio();
+    if (!watch.real) {
+        if (OpenReal()) {
+            Watch();
+            Resume(volume);
+            fprintf(stderr, "Tarvelin: the sound device is back\n");
+            return;
+        }
         watch.retryFactor = std::min(watch.retryFactor * 2, kLongestRetry);
+    } else {
+        fprintf(stderr, "Tarvelin: the sound device stopped; playing on without sound\n");
     }
+    watch.real = false;
+    if (OpenSilent())
+        Resume(volume);
+    else
+        watch.ours = false; // nothing left to watch
 }

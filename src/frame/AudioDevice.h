@@ -22,9 +22,10 @@ int OpenAudioDevice();
 
 // Once a frame, from the main loop. A device that has stopped taking sound
 // (its sound server went away: SDL's ALSA drivers then retry a dead stream
-// without end, at full speed and growing in memory) is closed, so the game
-// plays on silent; every few seconds after that the device is opened again,
-// and the music goes on once it opens at the same format. Both are counted in
+// without end, at full speed and growing in memory) is closed and the mixer
+// goes on over SDL's dummy driver, so the game plays on silent; now and then
+// after that the device is tried again, and the music starts again once it
+// opens at the same format. Both are counted in
 // frames and in ticks, so neither a busy machine nor a stopped process looks
 // like a dead device.
 void KeepAudioDevice();
