@@ -35,6 +35,18 @@ std::string ConvertingAlsaDevice(const char* chosen)
     return "plug:" + name;
 }
 
+#ifdef __EMSCRIPTEN__
+
+// In the browser the page's audio context is the device: there is no driver
+// to choose, nothing converts badly and nothing stalls.
+int OpenAudioDevice() { return Mix_OpenAudio(kMixerRate, AUDIO_S16LSB, 2, 1024); }
+
+void CloseAudioDevice() { Mix_CloseAudio(); }
+
+void KeepAudioDevice() {}
+
+#else
+
 namespace {
 
 // A device counts as stalled when the mixer has not run for this many frames
@@ -222,3 +234,5 @@ void KeepAudioDevice()
     else
         watch.ours = false; // nothing left to watch
 }
+
+#endif
