@@ -512,6 +512,43 @@ def desktop_icon(size):
     return c.image()
 
 
+def desktop_icon_svg():
+    """The desktop icon as a drawing, for any size: the shapes of desktop_icon
+    on its 128 grid, with the electron of its frame 2."""
+    def rgb(c, a=None):
+        return "#%02x%02x%02x" % c[:3] + ("" if a is None else '" fill-opacity="%.3f' % (a / 255))
+
+    k = 3.1  # the electron's scale on the 128 grid
+    parts = [
+        '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">',
+        '<title>Tarvelin</title>',
+        '<defs><filter id="glow" x="-50%%" y="-50%%" width="200%%" height="200%%">'
+        '<feGaussianBlur stdDeviation="%.2f"/></filter></defs>' % (2.5 * k),
+        '<rect x="4" y="4" width="120" height="120" rx="22" fill="%s"/>' % rgb((10, 30, 20)),
+        '<rect x="8" y="8" width="112" height="112" rx="19" fill="%s"/>' % rgb(BOARD),
+    ]
+    for pts in ("8,40 40,40 64,64", "120,90 88,90 64,64"):
+        parts.append('<polyline points="%s" fill="none" stroke="%s" stroke-width="9" '
+                     'stroke-linejoin="round"/>' % (pts, rgb(COPPER)))
+    parts.append('<circle cx="64" cy="64" r="34" fill="%s"/>' % rgb((10, 40, 110)))
+    parts.append('<circle cx="64" cy="64" r="%.2f" fill="%s" filter="url(#glow)"/>'
+                 % (11 * k, rgb(sprites.ELECTRON, 200)))
+    parts.append('<circle cx="64" cy="64" r="%.2f" fill="%s"/>' % (8.6 * k, rgb((14, 40, 110))))
+    for i in range(6):
+        t = i / 5
+        parts.append('<circle cx="%.2f" cy="%.2f" r="%.2f" fill="%s"/>'
+                     % (64 - 2.2 * t * k, 64 - 2.2 * t * k, (7.8 - 5.6 * t) * k,
+                        rgb(mix((40, 110, 240), (200, 236, 255), t))))
+    parts.append('<rect x="%.2f" y="%.2f" width="%.2f" height="%.2f" fill="#ffffff"/>'
+                 % (64 - 4 * k, 64 - 0.9 * k, 8 * k, 1.8 * k))
+    a = math.pi + math.pi / 4
+    ox, oy = 64 + 11.5 * k * math.cos(a), 64 + 11.5 * k * 0.55 * math.sin(a)
+    parts.append('<circle cx="%.2f" cy="%.2f" r="%.2f" fill="%s"/>' % (ox, oy, 2.2 * k, rgb((150, 210, 255), 160)))
+    parts.append('<circle cx="%.2f" cy="%.2f" r="%.2f" fill="%s"/>' % (ox, oy, 1.2 * k, rgb((240, 250, 255))))
+    parts.append('</svg>')
+    return "\n".join(parts) + "\n"
+
+
 def build():
     save_png(hud(), "hud.png")
     build_selections()
@@ -526,6 +563,10 @@ def build():
     save_png(game_over(False), "gameover_lose.png")
     # The window's own icon, which the game sets before it opens the window.
     save_png(desktop_icon(128), "tarvelin.png")
-    for n in (48, 128):
+    for n in (48, 128, 256):
         save_png(desktop_icon(n), "tarvelin.png",
                  dest=os.path.join(ROOT, "dist", "icons", "%dx%d" % (n, n)))
+    svg = os.path.join(ROOT, "dist", "icons", "scalable", "tarvelin.svg")
+    os.makedirs(os.path.dirname(svg), exist_ok=True)
+    with open(svg, "w") as f:
+        f.write(desktop_icon_svg())
