@@ -64,6 +64,7 @@ check_desktop_files() {
   grep -qx 'Exec=tarvelin' "$share/applications/tarvelin.desktop" ||
     fail "$label: the desktop entry does not run tarvelin"
   for f in icons/hicolor/48x48/apps/tarvelin.png icons/hicolor/128x128/apps/tarvelin.png \
+           icons/hicolor/256x256/apps/tarvelin.png icons/hicolor/scalable/apps/tarvelin.svg \
            man/man6/tarvelin.6.gz tarvelin/data/qeld_small.png; do
     [ -s "$share/$f" ] || fail "$label: $share/$f is missing"
   done

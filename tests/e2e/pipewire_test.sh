@@ -302,6 +302,9 @@ for screen in intro menu story play; do
   awk -v r="$rms" 'BEGIN { exit !(r > -50) }' || e2e_fail "no sound on the $screen screen (RMS $rms dBFS)"
 done
 clipped=$(awk '/^clipped/ { print $2 }' "$tmp/walk.levels")
+# From the intro on: before it, classic SDL's PulseAudio driver opens and
+# closes an empty 8-bit stream to see whether a server answers, which
+# PipeWire 0.3.65 plays as a full-scale click.
 [ "$clipped" = 0 ] || e2e_fail "$clipped clipped samples in the walk's recording"
 ok "walk: sound on the intro, menu, story and playing screens, no clipped sample"
 stop_recording

@@ -4,7 +4,8 @@
   recording.py levels RAW RATE FROM:TO...   one line per byte range: its RMS
       and peak in dBFS and its drop-outs (runs of 10 ms or more of digital
       silence in both channels, after the range's first 300 ms), then a line
-      with the clipped samples (at full scale) of the whole recording.
+      with the clipped samples (at full scale) from the first range's start
+      to the last one's end.
   recording.py tone RAW RATE HZ...          for each expected tone, the
       strongest frequency within 10 % of it, in Hz.
   recording.py streams DUMP                 for each playing stream in a
@@ -51,7 +52,9 @@ def levels(path, rate, ranges):
         peak = np.max(np.abs(part))
         print(f"{r} rms {dbfs(rms):.1f} peak {dbfs(peak):.1f} dropouts {dropouts(frames[start:end], rate)}"
               f" seconds {len(part) / rate:.2f}")
-    clipped = int(np.count_nonzero((frames == 32767) | (frames == -32768)))
+    first, last = int(ranges[0].split(":")[0]) // 4, int(ranges[-1].split(":")[1]) // 4
+    span = frames[first:last]
+    clipped = int(np.count_nonzero((span == 32767) | (span == -32768)))
     print(f"clipped {clipped}")
 
 
