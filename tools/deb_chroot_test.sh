@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Installs the .deb in a throwaway Debian 12 chroot whose SDL 1.2 is the
-# compatibility library over SDL2 (libsdl1.2-compat-shim, which provides
-# libsdl1.2debian), as on distributions that ship no other, and plays its
-# intro there in a window under Xvfb. Needs root and Debian's archive; takes
-# about a minute. Not part of the test command, which has no network to rely on.
-# Usage: bash tools/deb_chroot_test.sh [package.deb]  (default: tools/package.sh builds one)
+# Builds the Debian package in a throwaway Debian 12 chroot with nothing but
+# the essential packages, build-essential and the Build-Depends (as Debian's
+# builders do: dpkg-buildpackage -us -uc -b), removes what the build brought
+# in, then installs the package there beside only the compatibility library
+# over SDL2 (libsdl1.2-compat-shim, which provides libsdl1.2debian), as on
+# distributions that ship no other SDL 1.2, and plays its intro in a window
+# under Xvfb. Needs root and Debian's archive; takes a few minutes. Not part
+# of the test command, which has no network to rely on.
+# Usage: bash tools/deb_chroot_test.sh [package.deb]  (given a package, it
+# skips the build in the chroot and installs that one)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 mirror="${DEBIAN_MIRROR:-http://deb.debian.org/debian}"
@@ -29,12 +33,7 @@ trap finish EXIT
 e2e_tmpdir
 
 deb="${1:-}"
-if [ -z "$deb" ]; then
-  deb="$(bash "$root/tools/package.sh" "$E2E_TMP/build-package" 2>"$E2E_TMP/package.log" | tail -n 1)" ||
-    e2e_fail "tools/package.sh failed: $(tail -n 20 "$E2E_TMP/package.log")"
-fi
-deb="$(realpath "$deb")"
-echo "package: $(basename "$deb"), Depends: $(dpkg-deb -f "$deb" Depends)"
+[ -z "$deb" ] || deb="$(realpath "$deb")"
 
 chroot_dir="$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-chroot-XXXXXX")"
 echo "debootstrap bookworm into $chroot_dir"
@@ -42,10 +41,33 @@ debootstrap --variant=minbase bookworm "$chroot_dir" "$mirror" >"$E2E_TMP/deboot
   e2e_fail "debootstrap failed: $(tail -n 20 "$E2E_TMP/debootstrap.log")"
 in_chroot() { chroot "$chroot_dir" env -i PATH=/usr/games:/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
   DEBIAN_FRONTEND=noninteractive "$@"; }
+in_chroot apt-get update -q >"$E2E_TMP/update.log" 2>&1 || e2e_fail "apt-get update failed: $(tail -n 20 "$E2E_TMP/update.log")"
+
+if [ -z "$deb" ]; then
+  # The committed sources, built as Debian builds a package.
+  mkdir -p "$chroot_dir/build/tarvelin"
+  git -C "$root" archive HEAD | tar -xf - -C "$chroot_dir/build/tarvelin"
+  in_chroot dpkg-query -W -f='${Package}\n' | sort >"$E2E_TMP/before-build.txt"
+  in_chroot apt-get install -y -q --no-install-recommends build-essential >"$E2E_TMP/build-essential.log" 2>&1 ||
+    e2e_fail "installing build-essential failed: $(tail -n 20 "$E2E_TMP/build-essential.log")"
+  in_chroot sh -c 'cd /build/tarvelin && apt-get build-dep -y -q --no-install-recommends ./' \
+    >"$E2E_TMP/build-dep.log" 2>&1 || e2e_fail "apt-get build-dep failed: $(tail -n 20 "$E2E_TMP/build-dep.log")"
+  in_chroot sh -c 'cd /build/tarvelin && dpkg-buildpackage -us -uc -b' >"$E2E_TMP/build.log" 2>&1 ||
+    e2e_fail "dpkg-buildpackage failed in the chroot: $(tail -n 30 "$E2E_TMP/build.log")"
+  deb="$(ls "$chroot_dir"/build/tarvelin_*_*.deb | grep -v dbgsym | head -n 1)"
+  cp "$deb" "$E2E_TMP/"
+  deb="$E2E_TMP/$(basename "$deb")"
+  echo "built in the chroot: $(basename "$deb")"
+  # What the build brought in goes again, so the game meets a player's system.
+  in_chroot dpkg-query -W -f='${Package}\n' | sort >"$E2E_TMP/after-build.txt"
+  comm -13 "$E2E_TMP/before-build.txt" "$E2E_TMP/after-build.txt" >"$E2E_TMP/build-only.txt"
+  in_chroot apt-get purge -y -q $(cat "$E2E_TMP/build-only.txt") >"$E2E_TMP/purge.log" 2>&1 ||
+    e2e_fail "removing the build's packages failed: $(tail -n 20 "$E2E_TMP/purge.log")"
+fi
+echo "package: $(basename "$deb"), Depends: $(dpkg-deb -f "$deb" Depends)"
 
 # The shim first, as such a system has it; then the game, whose dependencies
 # apt must satisfy without bringing back the classic library.
-in_chroot apt-get update -q >"$E2E_TMP/update.log" 2>&1 || e2e_fail "apt-get update failed: $(tail -n 20 "$E2E_TMP/update.log")"
 in_chroot apt-get install -y -q --no-install-recommends libsdl1.2-compat-shim >"$E2E_TMP/shim.log" 2>&1 ||
   e2e_fail "installing the shim failed: $(tail -n 20 "$E2E_TMP/shim.log")"
 cp "$deb" "$chroot_dir/tmp/"

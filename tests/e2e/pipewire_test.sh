@@ -12,6 +12,8 @@
 #  - the game plays on when the sound server goes away, on the default driver
 #    and on ALSA, whose stream SDL would retry without end.
 # Drop-outs are printed, not tested: they depend on the machine's load.
+# PIPEWIRE_TEST_PLAY_SECONDS (default 2) records that much of play, to
+# measure them over a longer stretch.
 # Usage: pipewire_test.sh <tarvelin binary or its build dir> <repo root>
 set -euo pipefail
 
@@ -289,7 +291,7 @@ story_from=$(recorded)
 wait_recorded "$story_from" 1
 until_state 4 key space
 play_from=$(recorded)
-wait_recorded "$play_from" 2
+wait_recorded "$play_from" "${PIPEWIRE_TEST_PLAY_SECONDS:-2}"
 play_to=$(recorded)
 /usr/bin/python3 "$root/tests/e2e/recording.py" levels "$rec" 48000 \
   "$intro_from:$menu_from" "$menu_from:$story_from" "$story_from:$play_from" "$play_from:$play_to" \
