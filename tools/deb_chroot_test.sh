@@ -47,10 +47,11 @@ if [ -z "$deb" ]; then
   # The committed sources, built as Debian builds a package.
   mkdir -p "$chroot_dir/build/tarvelin"
   git -C "$root" archive HEAD | tar -xf - -C "$chroot_dir/build/tarvelin"
+  [ -f "$chroot_dir/build/tarvelin/debian/control" ] || e2e_fail "no debian/control in the committed sources"
   in_chroot dpkg-query -W -f='${Package}\n' | sort >"$E2E_TMP/before-build.txt"
   in_chroot apt-get install -y -q --no-install-recommends build-essential >"$E2E_TMP/build-essential.log" 2>&1 ||
     e2e_fail "installing build-essential failed: $(tail -n 20 "$E2E_TMP/build-essential.log")"
-  in_chroot sh -c 'cd /build/tarvelin && apt-get build-dep -y -q --no-install-recommends ./' \
+  in_chroot apt-get build-dep -y -q --no-install-recommends /build/tarvelin \
     >"$E2E_TMP/build-dep.log" 2>&1 || e2e_fail "apt-get build-dep failed: $(tail -n 20 "$E2E_TMP/build-dep.log")"
   in_chroot sh -c 'cd /build/tarvelin && dpkg-buildpackage -us -uc -b' >"$E2E_TMP/build.log" 2>&1 ||
     e2e_fail "dpkg-buildpackage failed in the chroot: $(tail -n 30 "$E2E_TMP/build.log")"
