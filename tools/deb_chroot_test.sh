@@ -95,10 +95,11 @@ for _ in $(seq 100); do
   grep -q '^Game started~!$' "$E2E_TMP/run.log" && break
   sleep 0.1
 done
-# The logo fades in over the first one and a half seconds.
+# The logo fades in over the first one and a half seconds: looked at until
+# it is fully there (a shot half-way through the fade is dim).
 for _ in $(seq 150); do
   e2e_screenshot "$E2E_TMP/intro.png"
-  [ "$(e2e_colours "$E2E_TMP/intro.png")" -ge 100 ] && break
+  (e2e_not_blank "$E2E_TMP/intro.png" 0.02 100 >/dev/null 2>&1) && break
   sleep 0.2
 done
 e2e_not_blank "$E2E_TMP/intro.png" 0.02 100
