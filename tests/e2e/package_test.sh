@@ -19,11 +19,6 @@ done
 e2e_tmpdir
 tmp=$E2E_TMP
 trap e2e_cleanup EXIT
-passed=0
-ok() {
-  echo "ok - $*"
-  passed=$((passed + 1))
-}
 
 # fresh_build DIR: clones the repository's HEAD into DIR and builds the
 # package there; prints the .deb's path.
@@ -49,7 +44,7 @@ if ! cmp "$first" "$second"; then
   (cd "$tmp/a" && ar x "$first") && (cd "$tmp/b" && ar x "$second")
   e2e_fail "two builds at different paths differ: $first and $second ($(cmp -s "$tmp/a/data.tar.xz" "$tmp/b/data.tar.xz" || echo data.tar) $(cmp -s "$tmp/a/control.tar.xz" "$tmp/b/control.tar.xz" || echo control.tar))"
 fi
-ok "two builds at different paths give the same $(basename "$first") ($(stat -c %s "$first") bytes)"
+e2e_ok "two builds at different paths give the same $(basename "$first") ($(stat -c %s "$first") bytes)"
 
 # lintian prints one line per tag on standard output, and only a note about
 # running as root on standard error.
@@ -58,7 +53,7 @@ changes="${first%.deb}.changes"
 lintian --pedantic -I -E "$changes" >"$tmp/lintian-binary.log" 2>"$tmp/lintian-binary.err" ||
   e2e_fail "lintian failed on $changes: $(cat "$tmp/lintian-binary.log" "$tmp/lintian-binary.err")"
 [ ! -s "$tmp/lintian-binary.log" ] || e2e_fail "lintian --pedantic on the binary package: $(cat "$tmp/lintian-binary.log")"
-ok "lintian --pedantic finds nothing in $(basename "$changes") and its package"
+e2e_ok "lintian --pedantic finds nothing in $(basename "$changes") and its package"
 
 # The source package, from the committed files.
 src="$tmp/source/tarvelin"
@@ -70,6 +65,6 @@ dsc=$(ls "$tmp"/source/tarvelin_*.dsc)
 lintian --pedantic -I -E "$dsc" >"$tmp/lintian-source.log" 2>"$tmp/lintian-source.err" ||
   e2e_fail "lintian failed on $dsc: $(cat "$tmp/lintian-source.log" "$tmp/lintian-source.err")"
 [ ! -s "$tmp/lintian-source.log" ] || e2e_fail "lintian --pedantic on the source package: $(cat "$tmp/lintian-source.log")"
-ok "lintian --pedantic finds nothing in the source package $(basename "$dsc")"
+e2e_ok "lintian --pedantic finds nothing in the source package $(basename "$dsc")"
 
-echo "package_test: $passed checks passed"
+e2e_passed package_test

@@ -33,11 +33,6 @@ done
 
 e2e_tmpdir
 tmp=$E2E_TMP
-passed=0
-ok() {
-  echo "ok - $*"
-  passed=$((passed + 1))
-}
 
 # Only what this test sets reaches the game and the servers.
 unset SDL_AUDIODRIVER AUDIODEV PIPEWIRE_ALSA PIPEWIRE_PROPS PIPEWIRE_REMOTE PULSE_SERVER PULSE_PROP \
@@ -218,7 +213,7 @@ server_goes_away() {
   n=$(($(states) + 1))
   until_state "$n" key Escape
   quit_game "$label"
-  ok "$label: the game plays on when the sound server goes away${line:+ (\"$line\")}, and quits with 0"
+  e2e_ok "$label: the game plays on when the sound server goes away${line:+ (\"$line\")}, and quits with 0"
 }
 
 e2e_start_xvfb
@@ -229,7 +224,7 @@ if [ "$stack" = compat ]; then
   launch names-pipewire "$root" SDL_AUDIODRIVER=pipewire
   wait_streams names-pipewire
   quit_game names-pipewire
-  ok "SDL2's PipeWire driver: the stream shows as Tarvelin"
+  e2e_ok "SDL2's PipeWire driver: the stream shows as Tarvelin"
 fi
 
 # --- Pitch through ALSA: a 1000 Hz tone as the menu music, a 1500 Hz one as
@@ -271,13 +266,13 @@ if [ "$stack" = classic ]; then pitch_run alsa-22050 22050; else pitch_run alsa-
 in_tune "$tone_music" 1000 && in_tune "$tone_click" 1500 ||
   e2e_fail "through ALSA at the rate asked for the music plays at $tone_music Hz and the click at $tone_click Hz, not 1000 and 1500"
 quit_game alsa-22050
-ok "ALSA at the rate asked for: music at $tone_music Hz, click at $tone_click Hz (1000, 1500 made)"
+e2e_ok "ALSA at the rate asked for: music at $tone_music Hz, click at $tone_click Hz (1000, 1500 made)"
 
 # --- The walk, on the stack's default driver.
 record "$tmp/walk.raw"
 launch walk "$root"
 wait_streams walk
-ok "the default driver: the stream shows as Tarvelin ($(cut -f2 <<<"$streams" | head -n 1))"
+e2e_ok "the default driver: the stream shows as Tarvelin ($(cut -f2 <<<"$streams" | head -n 1))"
 # Each screen's part of the recording runs from the switch to it, as the game
 # reports it, to the switch away; at least a second of each is recorded.
 wait_states 1
@@ -308,7 +303,7 @@ clipped=$(awk '/^clipped/ { print $2 }' "$tmp/walk.levels")
 # closes an empty 8-bit stream to see whether a server answers, which
 # PipeWire 0.3.65 plays as a full-scale click.
 [ "$clipped" = 0 ] || e2e_fail "$clipped clipped samples in the walk's recording"
-ok "walk: sound on the intro, menu, story and playing screens, no clipped sample"
+e2e_ok "walk: sound on the intro, menu, story and playing screens, no clipped sample"
 stop_recording
 server_goes_away "walk, default driver"
 
@@ -317,7 +312,7 @@ start_server
 pitch_run alsa-48000 48000 PIPEWIRE_ALSA='{ alsa.rate = 48000 }'
 in_tune "$tone_music" 1000 && in_tune "$tone_click" 1500 ||
   e2e_fail "through ALSA forced to 48 kHz the music plays at $tone_music Hz and the click at $tone_click Hz, not 1000 and 1500"
-ok "ALSA forced to 48 kHz: music at $tone_music Hz, click at $tone_click Hz, as at 22050 Hz"
+e2e_ok "ALSA forced to 48 kHz: music at $tone_music Hz, click at $tone_click Hz, as at 22050 Hz"
 server_goes_away "ALSA" "the sound device stopped"
 
-echo "pipewire_test [$stack]: $passed checks passed"
+e2e_passed "pipewire_test [$stack]"
