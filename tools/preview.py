@@ -145,6 +145,9 @@ def hud_view(copper, selected, active_cmd="move", enabled_electron=True):
     hgt = copper * 400 // 100
     if hgt:
         d.rectangle([140, 580 - hgt, 179, 579], fill=(255, 140, 0))
+    # The count, right-aligned with its right edge at x 180, top at y 158.
+    for k, ch in enumerate(reversed(str(copper))):
+        draw_sprite(hud, "digits", int(ch), 180 - 9 * (k + 1), 158)
     if selected:
         life, maxlife = selected["life"], LIFE[selected["code"]]
         w = min(90, life * 90 // maxlife)
@@ -162,6 +165,8 @@ def hud_view(copper, selected, active_cmd="move", enabled_electron=True):
         draw_sprite(hud, "button", 1 if on else 0, x, y)
         if enabled:
             hud.alpha_composite(img(name + "_icon.png"), (x + 3, y + 3))
+        elif name in costs:
+            hud.alpha_composite(img(name + "_icon_off.png"), (x + 3, y + 3))
     return hud
 
 

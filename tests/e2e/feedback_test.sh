@@ -106,11 +106,11 @@ for attempt in $(seq 5); do
   xdotool mousemove --window "$window" "$track_x" "$track_y" click 1
   sleep 0.3
   xdotool mousemove --window "$window" "$mcu_x" "$mcu_y" click 1
-  # The mixer writes the capture as it plays: wait until 3 s more of it are
+  # The mixer writes the capture as it plays: wait until 5 s more of it are
   # there at the highest rate (the disk driver never drops a buffer, so
   # nothing is missed), up to two minutes on a busy machine.
   for i in $(seq 2400); do
-    [ "$(bytes)" -ge $((mark + 3 * 192000)) ] && break
+    [ "$(bytes)" -ge $((mark + 5 * 192000)) ] && break
     e2e_alive "$game" || e2e_fail "the game ended: $(tail -n 5 "$out" "$E2E_ERR")"
     sleep 0.05
   done
