@@ -127,23 +127,26 @@ def hud():
     behind = c.image().convert("RGB")
     texts = []
     for i, (k, v) in enumerate(HELP_LINES):
-        yy = hy0 + 12 + i * 19
+        yy = hy0 + 11 + i * HELP_PITCH
         texts.append((10, yy, k, HELP_SIZE, LABEL, True))
         texts.append((HELP_DESC_X, yy, v, HELP_SIZE, HELP_TEXT, False))
     for x, y, txt, size, col, bold in texts:
         c.d.text((x * c.s, y * c.s), txt, font=_help_font(size * c.s, bold), fill=col + (255,),
                  anchor="lm")
-    _check_help(behind, texts, hx1)
+    _check_help(behind, texts, hx1, hy1)
     return c.image().convert("RGB")
 
 
 # The panel's help: at least 11 px, and at least 4.5:1 against the pixels
 # behind every letter (WCAG's contrast of relative luminances).
-HELP_LINES = [("L-click", "select, place"), ("R-click", "order, cancel"),
-              ("M A G", "order mode"), ("Arrows", "scroll the map"), ("Esc", "menu")]
+HELP_LINES = [("L-click", "select, place"), ("Drag", "select a box"),
+              ("R-click", "order, cancel"), ("M A G", "order mode"), ("E", "all in view"),
+              ("1-5", "recall a group"), ("Arrows", "scroll the map"), ("P", "pause"),
+              ("Esc", "menu")]
 HELP_SIZE = 11
 HELP_DESC_X = 54
-HELP_PLATE = (6, 450, 133, 550)
+HELP_PLATE = (6, 450, 133, 598)
+HELP_PITCH = 16
 HELP_BG = (10, 22, 17)
 HELP_TEXT = (200, 214, 204)
 MIN_CONTRAST = 4.5
@@ -167,13 +170,13 @@ def contrast(a, b):
     return (la + 0.05) / (lb + 0.05)
 
 
-def _check_help(behind, texts, right):
+def _check_help(behind, texts, right, bottom):
     for x, y, txt, size, col, bold in texts:
         assert size >= 11, (txt, size)
         f = _help_font(size, bold)
         x0, y0, x1, y1 = f.getbbox(txt, anchor="lm")
         box = (int(x + x0), int(y + y0), int(x + x1) + 1, int(y + y1) + 1)
-        assert box[2] <= right, (txt, box)
+        assert box[2] <= right and box[3] <= bottom, (txt, box)
         pixels = behind.crop(box).getdata()
         worst = min(contrast(col, p) for p in pixels)
         assert worst >= MIN_CONTRAST, (txt, worst)
