@@ -74,15 +74,27 @@ still() {
   kill -CONT "$game_pid"
   e2e_fail "the desktop's $1 screen never stood still"
 }
-# settled NAME: as the browser walk takes a screen whose units move.
+# settled NAME: as the browser walk takes a screen whose units move: two
+# shots 0.3 s of the game's time apart once less than a tenth of the window
+# changes between them (a fade changes all of it), from 2.5 s after the
+# switch was seen (before that, the black between two fades may stand still).
 settled() {
-  local i
+  local i a="$tmp/desktop/$1.png" b="$tmp/desktop/$1-later.png" d
+  sleep 2.5
   kill -STOP "$game_pid"
-  for i in $(seq 8); do step 200; done
-  grab "$tmp/desktop/$1.png"
-  step 300
-  grab "$tmp/desktop/$1-later.png"
+  grab "$a"
+  for i in $(seq 200); do
+    step 300
+    grab "$b"
+    d=$(/usr/bin/compare -metric AE "$a" "$b" null: 2>&1 >/dev/null | awk '{ printf "%d\n", $1 }' || true)
+    if [ "${d:-480000}" -lt 48000 ]; then
+      kill -CONT "$game_pid"
+      return 0
+    fi
+    mv "$b" "$a"
+  done
   kill -CONT "$game_pid"
+  e2e_fail "the desktop's $1 screen still changes everywhere"
 }
 
 wait_states 1

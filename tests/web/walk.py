@@ -11,6 +11,7 @@ import base64
 import functools
 import hashlib
 import http.server
+import io
 import json
 import os
 import sys
@@ -20,6 +21,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import cdp  # noqa: E402
+from PIL import Image, ImageChops  # noqa: E402
 
 
 def fail(text):
@@ -45,6 +47,14 @@ def serve(site):
         ("127.0.0.1", 0), functools.partial(QuietFiles, directory=site))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
+
+
+def changed_share(a, b):
+    """The share of pixels that differ between two pictures (data URLs)."""
+    one, two = (Image.open(io.BytesIO(base64.b64decode(p.split(",", 1)[1]))).convert("RGB")
+                for p in (a, b))
+    box = ImageChops.difference(one, two).convert("L").point(lambda v: 255 if v else 0)
+    return box.histogram()[255] / float(one.size[0] * one.size[1])
 
 
 class Walk:
@@ -104,18 +114,24 @@ class Walk:
 
     def settled(self, name):
         """For a screen whose units move: two pictures 0.3 s of the game's time
-        apart, once its fade-in is over, kept as NAME.png and NAME-later.png
-        (what differs between them is what moves)."""
+        apart, once the fades are over (a fade changes every pixel, moving
+        units only small patches), kept as NAME.png and NAME-later.png; what
+        differs between them is what moves. It starts looking 2.5 s after
+        the switch was seen: before that, the black between two fades may
+        stand still."""
+        self.b.pump(2.5)
         self.pause(True)
-        for _ in range(8):
-            self.pause(False)
-            self.b.pump(0.2)
-            self.pause(True)
         first = self.picture()
-        self.pause(False)
-        self.b.pump(0.3)
-        self.pause(True)
-        later = self.picture()
+        for _ in range(200):
+            self.pause(False)
+            self.b.pump(0.3)
+            self.pause(True)
+            later = self.picture()
+            if changed_share(first, later) < 0.1:
+                break
+            first = later
+        else:
+            fail("the %s screen still changes everywhere" % name)
         self.pause(False)
         for suffix, data in (("", first), ("-later", later)):
             with open(os.path.join(self.shots, name + suffix + ".png"), "wb") as f:
