@@ -25,7 +25,10 @@ function(tarvelin_web_page target)
     --use-preload-plugins)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
     "${CMAKE_SOURCE_DIR}/src/frame/Platform.js")
-  add_custom_command(TARGET ${target} POST_BUILD
+  add_custom_command(OUTPUT "${site}/index.html" "${site}/tarvelin.png"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/dist/web/index.html" "${site}/index.html"
-    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/dist/icons/128x128/tarvelin.png" "${site}/tarvelin.png")
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/dist/icons/128x128/tarvelin.png" "${site}/tarvelin.png"
+    DEPENDS "${CMAKE_SOURCE_DIR}/dist/web/index.html" "${CMAKE_SOURCE_DIR}/dist/icons/128x128/tarvelin.png")
+  add_custom_target(${target}_page ALL DEPENDS "${site}/index.html" "${site}/tarvelin.png")
+  add_dependencies(${target} ${target}_page)
 endfunction()

@@ -149,6 +149,28 @@ class Walk:
         self.b.wait_for(what, lambda: self.picture() != picture)
 
 
+def check_missing(browser, site, scratch, missing, expected):
+    """The page tells the player when a part of the game cannot load."""
+    site = os.path.abspath(site)
+    part = os.path.join(scratch, "without-" + missing)
+    os.makedirs(part)
+    for name in os.listdir(site):
+        if name != missing:
+            os.symlink(os.path.join(site, name), os.path.join(part, name))
+    server = serve(part)
+    try:
+        browser.call("Page.navigate", url="http://127.0.0.1:%d/" % server.server_address[1])
+        def status():
+            text = browser.evaluate("document.getElementById('status').textContent")
+            return text if expected in text else None
+        said = browser.wait_for("the page to say that %s is missing" % missing, status)
+        ok("without %s the page says: %s" % (missing, said))
+    finally:
+        server.shutdown()
+    browser.errors.clear()
+    browser.console.clear()
+
+
 def main():
     site, shots = sys.argv[1], sys.argv[2]
     play = (int(sys.argv[3]), int(sys.argv[4]))
@@ -160,6 +182,8 @@ def main():
     try:
         walk = Walk(browser, shots)
         b = browser
+        check_missing(b, site, scratch, "tarvelin.data", "could not")
+        check_missing(b, site, scratch, "tarvelin.wasm", "could not")
         t0 = time.monotonic()
         b.call("Page.navigate", url="http://127.0.0.1:%d/" % server.server_address[1])
         b.wait_for("the page", lambda: b.evaluate("document.readyState") == "complete")
