@@ -23,8 +23,9 @@ function(tarvelin_web_page target)
   target_link_options(${target} PRIVATE
     "--preload-file=${CMAKE_SOURCE_DIR}/data@/data"
     --use-preload-plugins)
+  file(GLOB data CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/*")
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
-    "${CMAKE_SOURCE_DIR}/src/frame/Platform.js")
+    "${CMAKE_SOURCE_DIR}/src/frame/Platform.js" ${data})
   add_custom_command(OUTPUT "${site}/index.html" "${site}/tarvelin.png"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/dist/web/index.html" "${site}/index.html"
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/dist/icons/128x128/tarvelin.png" "${site}/tarvelin.png"

@@ -4,12 +4,12 @@ usage: compare.py BROWSER_SHOTS DESKTOP_SHOTS NAME[:moving] ...
 A still screen must match pixel for pixel within 2 levels of each channel.
 On a screen whose units move (NAME:moving), each side has two pictures
 (NAME.png, NAME-later.png); a pixel may differ more only where it moves on
-either side. Prints each screen's figures; fails on any other difference."""
+either side, or within 2 pixels of that. Prints each screen's figures; fails on any other difference."""
 
 import os
 import sys
 
-from PIL import Image, ImageChops
+from PIL import Image, ImageChops, ImageFilter
 
 LEVELS = 2
 
@@ -50,8 +50,11 @@ def main():
         wrong = over(a, b)
         moving = 0
         if kind == "moving":
+            # A unit's picture between its two looks (another step of its
+            # animation) may reach a pixel or two past where it moved.
             moves = ImageChops.lighter(over(a, load(web, name + "-later")),
                                        over(b, load(desk, name + "-later")))
+            moves = moves.filter(ImageFilter.MaxFilter(5))
             moving = count(ImageChops.multiply(wrong, moves))
             wrong = ImageChops.subtract(wrong, moves)
         bad = count(wrong)

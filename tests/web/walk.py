@@ -82,6 +82,12 @@ class Walk:
     def click(self, x, y):
         self.b.click(*self.at(x, y))
 
+    def press(self, name):
+        """A key, with the pointer resting in the middle of the picture (off
+        the menu's buttons), as the desktop walk sends its keys."""
+        self.b.mouse("mouseMoved", *self.at(400, 300))
+        self.b.press(name)
+
     def pause(self, on):
         self.b.evaluate("Module.%s()" % ("pauseMainLoop" if on else "resumeMainLoop"))
 
@@ -213,12 +219,12 @@ def main():
         walk.still("intro", paused=True)
         if walk.states() != 1:
             fail("the menu came before the intro stood still")
-        b.press("Escape")
+        walk.press("Escape")
         walk.wait_states(2)
         menu = walk.still("menu")
         walk.click(*play)
         walk.wait_states(3)
-        b.press("Space")
+        walk.press("Space")
         walk.wait_states(4)
         game = walk.settled("game")
         ok("intro, menu, Play, the story skipped, the playing screen")
@@ -244,7 +250,7 @@ def main():
         walk.settled("game-gather")
         ok("held arrows scroll the map and not the page; G takes the gather command")
 
-        b.press("Escape")
+        walk.press("Escape")
         walk.wait_states(5)
         walk.still("menu-again")
         walk.click(*exit_at)
