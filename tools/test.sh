@@ -4,8 +4,9 @@
 # sdl12-compat over SDL2 first on the library path of the processes under
 # test only) and once for those that do not depend on the stack; the same
 # under AddressSanitizer and UndefinedBehaviorSanitizer; every real-window
-# script tests/e2e/*_test.sh; the window test on the sanitizer build; a
-# short fuzz run. tests/CMakeLists.txt registers them, with their labels
+# script tests/e2e/*_test.sh (the web test plays the browser build in
+# headless chromium); the window test on the sanitizer build; a short fuzz
+# run. tests/CMakeLists.txt registers them, with their labels
 # (unit, asan, e2e, fuzz; classic, compat, none) and time limits.
 # Fails when anything fails; ends with a line "N passed, N failed".
 # TARVELIN_JOBS caps the parallel jobs of the builds and of ctest.
@@ -32,9 +33,10 @@ logs="$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-test-XXXXXX")"
 trap 'rm -rf "$logs"' EXIT
 
 # --- The builds, at the same time: the normal one, whose ctest runs the
-# sanitizer one's tests too, the sanitizer one, the fuzz targets and the
-# Debian package (which the install test unpacks).
-echo "=== build (build/, build-asan/, build-fuzz/, build-package/)"
+# sanitizer one's tests too, the sanitizer one, the fuzz targets, the
+# Debian package (which the install test unpacks) and the page for the
+# browser (which the web test walks).
+echo "=== build (build/, build-asan/, build-fuzz/, build-package/, build-web/)"
 build_normal() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVELIN_TESTS=ON -DTARVELIN_BENCH=ON \
     -DTARVELIN_WERROR=ON -DTARVELIN_SANITIZER_BUILD="$root/build-asan" &&
@@ -51,8 +53,11 @@ build_fuzz() {
 build_package() {
   bash tools/package.sh "$root/build-package" >"$logs/package.path"
 }
+build_web() {
+  TARVELIN_JOBS="$jobs" bash tools/web.sh
+}
 t0=$(date +%s)
-builds=(normal asan fuzz package)
+builds=(normal asan fuzz package web)
 pids=()
 for b in "${builds[@]}"; do
   "build_$b" >"$logs/build-$b.log" 2>&1 </dev/null &
