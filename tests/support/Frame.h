@@ -28,7 +28,7 @@ public:
 
     // With TARVELIN_REAL_TIME set in the environment each frame also waits
     // for the wall clock, so an audio driver that runs in real time (SDL's
-    // disk driver, for tools/capture_fight.sh) hears the game as a player
+    // disk driver, for tools/measure/capture_fight.sh) hears the game as a player
     // would. No test sets it.
 
     // One pass that only handles the queued events: no time passes.

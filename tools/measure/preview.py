@@ -1,14 +1,14 @@
 #!/usr/bin/python3
 """Composes the generated assets the way the game layers them and writes
 docs/preview_*.png, so the art can be judged before (and beside) the real
-screens. Run after tools/gen_assets.py:  /usr/bin/python3 tools/preview.py"""
+screens. Run after tools/gen_assets.py:  /usr/bin/python3 tools/measure/preview.py"""
 
 import os
 import sys
 
 from PIL import Image, ImageDraw, ImageFont
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 DATA = os.path.join(ROOT, "data")
 DOCS = os.path.join(ROOT, "docs")
 FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"

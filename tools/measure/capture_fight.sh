@@ -5,14 +5,14 @@
 # (TARVELIN_REAL_TIME) while SDL's disk audio driver writes the mixed stream
 # (signed 16-bit stereo, 22050 Hz). Takes as long as the game: minutes.
 #
-#   bash tools/capture_fight.sh [OUT_DIR] [GTEST_FILTER]
+#   bash tools/measure/capture_fight.sh [OUT_DIR] [GTEST_FILTER]
 #
 # TARVELIN_TESTS (default build/tests/tarvelin_tests). Writes
 # OUT_DIR/capture.raw and OUT_DIR/figures.txt: peak, clipped samples and RMS
 # of the whole run and of its loudest 10 s.
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 tests="$(realpath "${TARVELIN_TESTS:-$root/build/tests/tarvelin_tests}")"
 out="${1:-$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-fight-XXXXXX")}"
 filter="${2:-ScriptedPerson.AtOneOrderPerOneAndAHalf*}"

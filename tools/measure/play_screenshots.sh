@@ -13,13 +13,13 @@
 #   menu_lit.png            the main menu with the pointer on Play
 # The other screens come from tests/e2e/full_game_test.sh with SCREENSHOT_DIR.
 #
-#   bash tools/play_screenshots.sh [OUT_DIR]   (default docs/screenshots)
+#   bash tools/measure/play_screenshots.sh [OUT_DIR]   (default docs/screenshots)
 #
 # TARVELIN_BIN (default build/tarvelin), TARVELIN_SDL_STACK (classic or compat).
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-# shellcheck source=../tests/e2e/lib.sh
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=../../tests/e2e/lib.sh
 . "$root/tests/e2e/lib.sh"
 bin="$(realpath "${TARVELIN_BIN:-$root/build/tarvelin}")"
 out="$(realpath -m "${1:-$root/docs/screenshots}")"

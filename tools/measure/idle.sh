@@ -4,7 +4,7 @@
 # system time of all its threads, the music's included) over a stretch of
 # wall time, on the main menu and on the playing screen left without input.
 #
-#   bash tools/idle.sh [BINARY] [SECONDS] [RUNS]
+#   bash tools/measure/idle.sh [BINARY] [SECONDS] [RUNS]
 #
 # BINARY defaults to build/tarvelin (built if missing), SECONDS to 20, RUNS to
 # 3. CORE=n pins the game to core n with taskset; SHOTS=dir keeps a
@@ -12,7 +12,7 @@
 # repository root (it reads data/ there) with SDL's dummy audio driver, which
 # still mixes the music. Prints one line per run and screen, then the spread.
 set -euo pipefail
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 cd "$root"
 bin="${1:-$root/build/tarvelin}"
 seconds="${2:-20}"
@@ -22,9 +22,9 @@ if [ ! -x "$bin" ]; then
   cmake --build build --target tarvelin -j"$(nproc)" >/dev/null
 fi
 for tool in Xvfb xdotool xdpyinfo; do
-  command -v "$tool" >/dev/null || { echo "tools/idle.sh: $tool is missing (bash tools/setup.sh)" >&2; exit 1; }
+  command -v "$tool" >/dev/null || { echo "tools/measure/idle.sh: $tool is missing (bash tools/setup.sh)" >&2; exit 1; }
 done
-# shellcheck source=../tests/e2e/lib.sh
+# shellcheck source=../../tests/e2e/lib.sh
 . "$root/tests/e2e/lib.sh"
 
 game_pid=""

@@ -6,7 +6,7 @@
 # then a minute on level1 with the first electron sent to gather and to
 # attack the nearest oxygen in view.
 #
-#   bash tools/capture_audio.sh [OUT_DIR]
+#   bash tools/measure/capture_audio.sh [OUT_DIR]
 #
 # TARVELIN_BIN (default build/tarvelin), TARVELIN_SDL_STACK (classic or
 # compat), CAPTURE_SECONDS (default 60). Writes OUT_DIR/capture.raw (the
@@ -15,8 +15,8 @@
 # play and of the whole minute) and OUT_DIR/spectrogram.png (the minute).
 set -euo pipefail
 
-root="$(cd "$(dirname "$0")/.." && pwd)"
-# shellcheck source=../tests/e2e/lib.sh
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+# shellcheck source=../../tests/e2e/lib.sh
 . "$root/tests/e2e/lib.sh"
 bin="$(realpath "${TARVELIN_BIN:-$root/build/tarvelin}")"
 seconds="${CAPTURE_SECONDS:-60}"
@@ -144,6 +144,6 @@ line("the minute of play", play)
 EOF
 sox -t raw -r 22050 -e signed -b 16 -c 2 "$out/play.raw" -n remix 1,2 \
   spectrogram -x 1200 -y 400 -z 90 -t "Tarvelin: a minute of play (level1, first fight)" \
-  -c "tools/capture_audio.sh" -o "$out/spectrogram.png"
+  -c "tools/measure/capture_audio.sh" -o "$out/spectrogram.png"
 cat "$out/figures.txt"
 echo "capture in $out"
