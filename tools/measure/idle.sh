@@ -8,7 +8,8 @@
 #
 # BINARY defaults to build/tarvelin (built if missing), SECONDS to 20, RUNS to
 # 3. CORE=n pins the game to core n with taskset; SHOTS=dir keeps a
-# screenshot of each screen measured. The game runs from the
+# screenshot of each screen measured; TARVELIN_SDL_STACK=compat runs the game
+# on the compatibility library (see tests/e2e/lib.sh). The game runs from the
 # repository root (it reads data/ there) with SDL's dummy audio driver, which
 # still mixes the music. Prints one line per run and screen, then the spread.
 set -euo pipefail
@@ -71,7 +72,7 @@ pin=()
 [ -n "${CORE:-}" ] && pin=(taskset -c "$CORE")
 
 for run in $(seq 1 "$runs"); do
-  (exec env SDL_AUDIODRIVER=dummy "${pin[@]}" "$bin") >"$E2E_TMP/game.log" 2>&1 &
+  (e2e_on_stack env SDL_AUDIODRIVER=dummy "${pin[@]}" "$bin") >"$E2E_TMP/game.log" 2>&1 &
   game_pid=$!
   window="$(e2e_wait_window '^Tarvelin$' 30)" || { echo "no game window" >&2; exit 1; }
   # No window manager: keys go to the window under the pointer.
