@@ -63,6 +63,9 @@ model="$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
   echo
   echo '```'
   summary
+  echo
+  echo "Still pictures onto the window, in each format (Google Benchmark's lines):"
+  grep '^BM_StillPictureFormat' "$work/bench.log" || true
   echo '```'
   echo
   echo "Share of a core, the real game under Xvfb, $idle_runs runs of $idle_seconds s"
