@@ -49,28 +49,38 @@ finish() {
   [ -n "$line" ] || e2e_fail "$name: no line on standard error: $(cat "$tmp/err")"
 }
 
-# --- No display at all: SDL falls back to a driver that shows no window (libcaca
-# in the terminal on classic, memory on the library over SDL2); the game ends
-# with code 2 at once instead of running unseen.
-no_display=(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "${sanitizer_env[@]}")
-e2e_start_game "$root" "$tmp/out" "$tmp/err" "${no_display[@]}" "$bin"
-finish "no display"
-[ "$E2E_EXIT_CODE" = 2 ] || e2e_fail "no display: exit code $E2E_EXIT_CODE, not 2: $(cat "$tmp/err")"
-[[ $line == "tarvelin: the 800x600 window could not be opened: "*"video driver, which shows no window"* ]] ||
-  e2e_fail "no display: the line does not say why: $line"
-e2e_log "$line"
-e2e_start_game / "$tmp/out" "$tmp/err" "${no_display[@]}" /bin/sh "$launcher"
-finish "no display, through the launcher"
-[ "$E2E_EXIT_CODE" = 2 ] || e2e_fail "launcher without display: exit code $E2E_EXIT_CODE: $(cat "$tmp/err")"
-[[ $line == "tarvelin: did not start: the 800x600 window could not be opened: "*"(exit code 2)" ]] ||
-  e2e_fail "launcher without display: its line is missing: $(cat "$tmp/err")"
-grep -q "^tarvelin: the 800x600 window could not be opened: .*shows no window" "$tmp/err" ||
-  e2e_fail "launcher without display: the game's reason is not shown: $(cat "$tmp/err")"
-e2e_ok "without a display the game ends with code 2 and one line saying why, and the launcher adds its own"
+# --- No display: DISPLAY unset, or naming a server that is not there (a
+# socket path in our own directory, so no other run's display can answer).
+# SDL falls back to a driver that shows no window (libcaca in the terminal on
+# classic, memory on the library over SDL2); the game ends with code 2 at
+# once instead of running unseen, and the launcher adds its line.
+for display in unset refused; do
+  no_display=(env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER)
+  if [ "$display" = unset ]; then
+    no_display+=(-u DISPLAY)
+  else
+    no_display+=(DISPLAY="$tmp/no-server:0")
+  fi
+  no_display+=(SDL_AUDIODRIVER=dummy "${sanitizer_env[@]}")
+  e2e_start_game "$root" "$tmp/out" "$tmp/err" "${no_display[@]}" "$bin"
+  finish "display $display"
+  [ "$E2E_EXIT_CODE" = 2 ] || e2e_fail "display $display: exit code $E2E_EXIT_CODE, not 2: $(cat "$tmp/err")"
+  [[ $line == "tarvelin: the 800x600 window could not be opened: "*"video driver, which shows no window"* ]] ||
+    e2e_fail "display $display: the line does not say why: $line"
+  e2e_log "display $display: $line"
+  e2e_start_game / "$tmp/out" "$tmp/err" "${no_display[@]}" /bin/sh "$launcher"
+  finish "display $display, through the launcher"
+  [ "$E2E_EXIT_CODE" = 2 ] || e2e_fail "launcher, display $display: exit code $E2E_EXIT_CODE: $(cat "$tmp/err")"
+  [[ $line == "tarvelin: did not start: the 800x600 window could not be opened: "*"(exit code 2)" ]] ||
+    e2e_fail "launcher, display $display: its line is missing: $(cat "$tmp/err")"
+  grep -q "^tarvelin: the 800x600 window could not be opened: .*shows no window" "$tmp/err" ||
+    e2e_fail "launcher, display $display: the game's reason is not shown: $(cat "$tmp/err")"
+done
+e2e_ok "with DISPLAY unset or refused the game ends with code 2 and one line saying why, and the launcher adds its own"
 
 # --- No data/: code 8 before any window, naming where it looked.
 mkdir "$tmp/empty"
-e2e_start_game "$tmp/empty" "$tmp/out" "$tmp/err" "${no_display[@]}" "$bin"
+e2e_start_game "$tmp/empty" "$tmp/out" "$tmp/err" env -u DISPLAY SDL_AUDIODRIVER=dummy "${sanitizer_env[@]}" "$bin"
 finish "empty folder"
 [ "$E2E_EXIT_CODE" = 8 ] || e2e_fail "empty folder: exit code $E2E_EXIT_CODE, not 8: $(cat "$tmp/err")"
 [ "$(wc -l <"$tmp/err")" = 1 ] || e2e_fail "empty folder: more than one line: $(cat "$tmp/err")"
