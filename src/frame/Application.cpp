@@ -4,9 +4,9 @@
 #include "frame/AudioDevice.h"
 #include "frame/Desktop.h"
 #include "frame/MainLoop.h"
-#include "frame/WindowIcon.h"
 #include "frame/State.h"
 #include "frame/Surface.h"
+#include "frame/WindowIcon.h"
 #include "sprites/SpriteInfo.h"
 
 #include <SDL.h>
@@ -103,9 +103,9 @@ int RunApplication(State* (*makeFirstScreen)())
         // A game nobody can see would run for ever: a failed window instead.
         SDL_Quit(); // gives the terminal back
         fprintf(stderr,
-                "tarvelin: the 800x600 window could not be opened: SDL found no display and "
-                "fell back to its \"%s\" video driver, which shows no window (is DISPLAY or "
-                "WAYLAND_DISPLAY set to a running desktop session?)\n",
+                "tarvelin: the 800x600 window could not be opened: SDL could not reach a "
+                "display and fell back to its \"%s\" video driver, which shows no window "
+                "(is DISPLAY or WAYLAND_DISPLAY set to a running desktop session?)\n",
                 driver);
         return 2;
     }
