@@ -163,7 +163,8 @@ bool MainLoopPass(uint32_t& lastFrame)
             continue;
         }
         ReleaseHeldAlt();
-        if (event.type == SDL_KEYDOWN && IsAlt(event.key.keysym.sym) && currentState && !transition) {
+        if (event.type == SDL_KEYDOWN && IsAlt(event.key.keysym.sym) && currentState &&
+            !transition) {
             altHeld = true;
             heldAlt = event;
             heldFor = stateSerial;

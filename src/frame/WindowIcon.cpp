@@ -48,8 +48,8 @@ void SetNetWmIcon(SDL_Surface* picture)
     data.push_back(static_cast<unsigned long>(pixels.Get()->h));
     SDL_LockSurface(pixels.Get());
     for (int y = 0; y < pixels.Get()->h; ++y) {
-        const Uint32* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(pixels.Get()->pixels) +
-                                                            y * pixels.Get()->pitch);
+        const Uint32* row = reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(pixels.Get()->pixels) + y * pixels.Get()->pitch);
         for (int x = 0; x < pixels.Get()->w; ++x)
             data.push_back(row[x]);
     }
@@ -58,7 +58,8 @@ void SetNetWmIcon(SDL_Surface* picture)
     Display* display = info.info.x11.display;
     Atom netWmIcon = XInternAtom(display, "_NET_WM_ICON", False);
     XChangeProperty(display, info.info.x11.wmwindow, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(data.data()), static_cast<int>(data.size()));
+                    reinterpret_cast<const unsigned char*>(data.data()),
+                    static_cast<int>(data.size()));
     XFlush(display);
     info.info.x11.unlock_func();
 }

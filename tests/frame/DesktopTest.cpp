@@ -17,9 +17,10 @@ TEST(Desktop, DriversThatShowNoWindow)
         bool hidden;
     };
     const Case cases[] = {
-        {"caca", true},  {"aalib", true}, {"dummy", true}, {"offscreen", true}, {"evdev", true},
-        {"CACA", true},  {"x11", false},  {"wayland", false}, {"KMSDRM", false}, {"fbcon", false},
-        {"directfb", false}, {"", false}, {"cacao", false},
+        {"caca", true},    {"aalib", true},  {"dummy", true},     {"offscreen", true},
+        {"evdev", true},   {"CACA", true},   {"x11", false},      {"wayland", false},
+        {"KMSDRM", false}, {"fbcon", false}, {"directfb", false}, {"", false},
+        {"cacao", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.driver);
@@ -60,9 +61,9 @@ TEST(Desktop, TheLargestWholeScaleThatFits)
         int w, h, scale;
     };
     const Case cases[] = {
-        {1024, 768, 1},  {1600, 1200, 2}, {1599, 1200, 1}, {1600, 1199, 1}, {1920, 1080, 1},
-        {2560, 1440, 2}, {3840, 2160, 3}, {5120, 2880, 4}, {7680, 4320, 7}, {800, 600, 1},
-        {0, 0, 1},       {-1, 2000, 1},
+        {1024, 768, 1},  {1600, 1200, 2}, {1599, 1200, 1}, {1600, 1199, 1},
+        {1920, 1080, 1}, {2560, 1440, 2}, {3840, 2160, 3}, {5120, 2880, 4},
+        {7680, 4320, 7}, {800, 600, 1},   {0, 0, 1},       {-1, 2000, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
