@@ -183,6 +183,12 @@ e2e_start_game / "$tmp/out" "$tmp/err" env SDL_AUDIODRIVER=no-such-driver "${san
 game=$E2E_GAME_PID
 window="$(e2e_wait_window '^Tarvelin$' 60)" || e2e_fail "no window without a sound device: $(cat "$tmp/out" "$tmp/err")"
 e2e_check_stack "$game"
+# The window opens before the game prints that it started.
+for _ in $(seq 1200); do
+  grep -qxF "Game started~!" "$tmp/out" && break
+  e2e_alive "$game" || e2e_fail "the game ended without sound too: $(cat "$tmp/out" "$tmp/err")"
+  sleep 0.05
+done
 e2e_in_order "$tmp/out" "Game started~!"
 line=$(grep '^tarvelin: playing without sound: ' "$tmp/err" || true)
 [ -n "$line" ] || e2e_fail "the launcher did not say that sound is off: $(cat "$tmp/err")"
