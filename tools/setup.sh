@@ -38,6 +38,8 @@ test=(
   python3-numpy
   # packaging checks
   desktop-file-utils lintian file appstream
+  # the Debian package, built as Debian builds its own
+  debhelper dpkg-dev
   # the sound test: a private PipeWire with its session manager, its
   # PulseAudio server and ALSA plug-in, a session bus, a recorder
   pipewire pipewire-bin wireplumber pipewire-pulse pipewire-alsa dbus-daemon pulseaudio-utils
