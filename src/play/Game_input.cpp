@@ -512,7 +512,8 @@ void Game::Refuse(int32_t sign, bool onMap, Position at)
     refusal = Refusal{sign, onMap, at, SIGN_TIME};
 }
 
-// Centred over the tile, or under it where the view's top edge would cut it.
+// Centred over the tile, or under it where the view's top edge would cut
+// it, and kept inside the view's sides.
 void Game::RefuseOnTile(int32_t sign, Coordinates tile)
 {
     const int32_t w = signs.info ? static_cast<int32_t>(signs.info->width) : 0;
@@ -520,6 +521,7 @@ void Game::RefuseOnTile(int32_t sign, Coordinates tile)
     Position at{tile.x * TILE_SIZE + TILE_SIZE / 2 - w / 2, tile.y * TILE_SIZE - h - 2};
     if (at.y < camera.y)
         at.y = tile.y * TILE_SIZE + TILE_SIZE + 2;
+    at.x = std::max(camera.x, std::min(at.x, camera.x + mapView->w - w));
     Refuse(sign, true, at);
 }
 

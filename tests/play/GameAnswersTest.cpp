@@ -13,6 +13,7 @@
 #include "support/Events.h"
 #include "support/GameFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -119,6 +120,8 @@ TEST_F(GameAnswersTest, AMapClickIsAnsweredByASoundAndRefusalsByASignOnTheTile)
          Game::SIGN_NEED_POWER},
         {"a ground without the copper", SET_GROUND, 0, 9, FREE, "refused.ogg", Game::SIGN_NEED_GROUND},
         {"a track without the copper", SET_TRACK, 0, 1, FREE, "refused.ogg", Game::SIGN_NEED_TRACK},
+        {"a track without the copper at the view's left edge", SET_TRACK, 0, 1, {0, 9}, "refused.ogg",
+         Game::SIGN_NEED_TRACK},
         {"a move to open board", ORDER, Game::COMMAND_MOVE, 10, FREE, "ack.ogg", Game::SIGN_NONE},
         {"a move to where it stands", ORDER, Game::COMMAND_MOVE, 10, ELECTRON, "ack.ogg", Game::SIGN_NONE},
         {"a move onto a building", ORDER, Game::COMMAND_MOVE, 10, MCU, "ack.ogg", Game::SIGN_NONE},
@@ -163,7 +166,7 @@ TEST_F(GameAnswersTest, AMapClickIsAnsweredByASoundAndRefusalsByASignOnTheTile)
             EXPECT_EQ(g->refusal.left, Game::SIGN_TIME);
             // Centred over the tile, or under it at the top of the map.
             const int32_t below = c.tile.y * 32 + 34, above = c.tile.y * 32 - 18;
-            EXPECT_EQ(g->refusal.at.x, c.tile.x * 32 + 16 - 40);
+            EXPECT_EQ(g->refusal.at.x, std::max(0, std::min(c.tile.x * 32 + 16 - 40, 600 - 80)));
             EXPECT_EQ(g->refusal.at.y, above < 0 ? below : above);
             if (c.setup != ORDER) {
                 EXPECT_EQ(level->objects.size(), objects) << "built anyway";
