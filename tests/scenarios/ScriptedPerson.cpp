@@ -526,6 +526,7 @@ bool Person::NextTarget()
     staging = RallyNear({mid.x + dx * k / len, mid.y + dy * k / len});
     needed = goal.size() == 1 ? 1 : std::min<int>(int(goal.size()) + 2, 12);
     charging = false;
+    lastStaged = -1;
     return true;
 }
 
@@ -656,7 +657,14 @@ bool Person::Rally()
         const Seen* s = eyes.Memory(e);
         staged += s && Chebyshev(s->Tile(), staging) <= 3 && !Busy(e);
     }
-    if (!charging && staged >= (Desperate() ? 1 : needed)) {
+    // No one more has got there for a long while: the ones there will do,
+    // if they at least match the group.
+    if (staged != lastStaged) {
+        lastStaged = staged;
+        stagedAt = Now();
+    }
+    const bool tired = Now() - stagedAt > 45000 && staged >= int(goal.size());
+    if (!charging && (staged >= (Desperate() ? 1 : needed) || tired)) {
         charging = true;
         return Assault();
     }

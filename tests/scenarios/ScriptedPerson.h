@@ -144,6 +144,8 @@ private:
     std::set<const Object*> army;
     Coordinates staging{0, 0}, targetMiddle{0, 0};
     int needed = 0;
+    int lastStaged = -1; // soldiers at the staging spot when last counted
+    uint32_t stagedAt = 0;
     bool charging = false;
     bool retreating = false; // the order being given calls an electron home
 };

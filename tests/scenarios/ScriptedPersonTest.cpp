@@ -1,7 +1,9 @@
 // The shipped level played by a scripted person (see ScriptedPerson.h), from
-// the intro to the end screen, headless in simulated time: a person at one
-// order per 1.5 s wins; the same person at one order per 3 s, or one who
-// never attacks, loses. Left alone, the board stays quiet for a minute.
+// the intro to the end screen, headless in simulated time: someone new to the
+// game (an order every 3 s, half a second to aim, groups by drag) wins in 8
+// to 20 minutes, a quick hand in 5 to 12; the same person at an order every
+// 6 s, or one who never attacks, loses. Left alone, the board stays quiet for
+// a minute.
 #include "scenarios/ScriptedPerson.h"
 
 #include "frame/MainLoop.h"
@@ -31,6 +33,28 @@ bool IsElectron(const Object* o)
 {
     return o->type == Object::CHARACTER &&
            static_cast<const Character::Character*>(o)->characterType == Character::Character::ELECTRON;
+}
+
+// How a game of a person's style ends: lost, or won in the given minutes of
+// game time.
+struct Outcome {
+    person::Style style;
+    bool wins;
+    uint32_t fromMin, toMin;
+};
+
+person::Style Paced(uint32_t paceMs)
+{
+    person::Style s = person::FirstTime();
+    s.paceMs = paceMs;
+    return s;
+}
+
+person::Style Passive()
+{
+    person::Style s = person::FirstTime();
+    s.attacks = false;
+    return s;
 }
 
 class ScriptedPerson : public ::testing::Test {
@@ -84,16 +108,33 @@ protected:
         auto since = [this](uint32_t at) {
             return at > gameStart ? std::to_string((at - gameStart) / 1000) + " s" : std::string("never");
         };
-        char line[300];
+        char line[400];
         std::snprintf(line, sizeof line,
-                      "%s in %u min %02u s (%u ms) at one order per %u ms%s: %d orders, %d selections, "
+                      "%s in %u min %02u s (%u ms) at one order per %u ms, %u ms to aim, groups of up to %d%s: "
+                      "%d orders, %d selections, "
                       "%d electrons built, %d lost; MCU wired: %s, first kill: %s",
                       Won() ? "won" : Lost() ? "lost" : "unfinished", gameTime / 60000, gameTime / 1000 % 60,
-                      gameTime, style.paceMs, style.attacks ? "" : ", never attacking", t.orders, t.selections,
+                      gameTime, style.paceMs, style.aimMs, style.groupSize, style.attacks ? "" : ", never attacking",
+                      t.orders, t.selections,
                       built, int(electronsEver.size()) - electronsAlive, since(t.wiredAt).c_str(),
                       since(t.firstKillAt).c_str());
         std::printf("[ person ] %s\n", line);
         RecordProperty("figures", line);
+    }
+
+    // The person of the style plays until the end screen, which must be the
+    // one the outcome says.
+    void Expect(const Outcome& c)
+    {
+        Play(c.style);
+        ASSERT_FALSE(HasFatalFailure());
+        if (!c.wins) {
+            EXPECT_TRUE(Lost()) << "no defeat after " << gameTime / 1000 << " s";
+            return;
+        }
+        ASSERT_TRUE(Won()) << "no victory after " << gameTime / 1000 << " s";
+        EXPECT_GE(gameTime, c.fromMin * 60u * 1000u) << "won too quickly";
+        EXPECT_LE(gameTime, c.toMin * 60u * 1000u) << "took too long";
     }
 
     static bool Won() { return scenario::EndScreenShows("gameover_win.png"); }
@@ -106,36 +147,16 @@ protected:
     std::set<const Object*> electronsEver;
 };
 
-TEST_F(ScriptedPerson, AtOneOrderPerOneAndAHalfSecondsWinsInSixToFifteenMinutes)
-{
-    person::Style style = person::Quick();
-    style.groupSize = 1;
-    Play(style);
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(Won()) << "no victory after " << gameTime / 1000 << " s";
-    EXPECT_GE(gameTime, 6u * 60u * 1000u) << "won too quickly";
-    EXPECT_LE(gameTime, 15u * 60u * 1000u) << "took too long";
-}
+// One game each, so that the runner plays them side by side.
+const Outcome FIRST_TIME{person::FirstTime(), true, 8, 20};
+const Outcome QUICK{person::Quick(), true, 5, 12};
+const Outcome EVERY_SIX_SECONDS{Paced(6000), false, 0, 0};
+const Outcome NEVER_ATTACKING{Passive(), false, 0, 0};
 
-TEST_F(ScriptedPerson, AtOneOrderPerEightSecondsLoses)
-{
-    person::Style style = person::Quick();
-    style.groupSize = 1;
-    style.paceMs = 8000;
-    Play(style);
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(Lost()) << "no defeat after " << gameTime / 1000 << " s";
-}
-
-TEST_F(ScriptedPerson, WhoNeverAttacksLoses)
-{
-    person::Style style = person::Quick();
-    style.groupSize = 1;
-    style.attacks = false;
-    Play(style);
-    ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(Lost()) << "no defeat after " << gameTime / 1000 << " s";
-}
+TEST_F(ScriptedPerson, FirstTimeWinsInEightToTwentyMinutes) { Expect(FIRST_TIME); }
+TEST_F(ScriptedPerson, QuickWinsInFiveToTwelveMinutes) { Expect(QUICK); }
+TEST_F(ScriptedPerson, AnOrderEverySixSecondsLoses) { Expect(EVERY_SIX_SECONDS); }
+TEST_F(ScriptedPerson, NeverAttackingLoses) { Expect(NEVER_ATTACKING); }
 
 // For playtesting by hand: the person at the pace and aim given by
 // TARVELIN_PERSON_PACE and TARVELIN_PERSON_AIM (milliseconds), with its orders

@@ -136,14 +136,14 @@ bool Person::Command(const Object* e, int32_t command, const Object* target, Coo
     return Select(e) && Order(command, target, tile, {e});
 }
 
-// The electrons the HUD and the map show as selected.
+// The electrons the map shows framed as selected.
 std::vector<const Object*> Person::Selected() const
 {
     std::vector<const Object*> out;
     Game* g = G();
-    if (g && g->selected && g->selected->life > 0 && eyes.Memory(g->selected) &&
-        eyes.Memory(g->selected)->kind == Kind::ELECTRON)
-        out.push_back(g->selected);
+    if (g)
+        for (const Object* e : g->SelectedUnits())
+            out.push_back(e);
     return out;
 }
 

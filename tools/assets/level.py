@@ -7,14 +7,20 @@ three fields; their gaps are the routes east.
 
 - The first fight: one oxygen in the middle gap, in the starting view, that
   the starting electron beats alone.
-- Two mines in the home field with no oxygen near them: the economy comes
-  up in peace.
-- Six in the south-east corner of the home field: the first group, to meet
+- Two mines beside the base with no oxygen near them: the economy comes
+  up in peace, and a fight that reaches the base reaches the gatherers.
+- Four in the south-east corner of the home field: the first group, to meet
   with a few electrons at once.
-- The middle field: eleven in the north, trios in the south, and a third
-  mine in the middle behind them.
-- Behind the eastern wall: two fives, four at the middle gap, and the last
-  stand of fourteen in the south-east.
+- The middle field: eleven in the north, close enough to fight as one, the
+  big test; trios in the south, and a third mine in the middle.
+- Behind the eastern wall: trios, and the last stand of three trios side
+  by side in the south-east.
+
+Small groups, since electrons only hit back when told to: each kill takes
+an order, so what a fight costs in electrons grows with the time between a
+player's orders, and faster than the group's size. Someone new to the
+game wins the trios; a player much slower than that loses the big test and
+then the base.
 
 Checked below: every open tile is reachable; at the start no oxygen has
 anything it would go for in sight, so a board left alone stays quiet; and
@@ -85,25 +91,29 @@ SOICS = [(22, 27), (33, 3), (11, 9), (17, 17)]
 # Objects: (code, x, y) at their top-left tile.
 OBJECTS = [
     ("mc", 6, 14), ("e", 9, 14),
-    # Mines: two in the home field, one in the middle field behind its groups.
-    ("mi", 8, 4), ("mi", 4, 21), ("mi", 24, 15),
+    # Mines: two beside the base, one in the middle field behind its groups.
+    ("mi", 2, 17), ("mi", 4, 21), ("mi", 24, 15),
     # The first fight: a lone oxygen in the eastern gap, in the starting view.
     ("o", 17, 14),
-    # Six in the south-east corner of the home field: the first group.
-    ("o", 11, 27), ("o", 13, 26), ("o", 12, 25), ("o", 13, 28), ("o", 11, 25), ("o", 13, 24),
-    # Middle field: eleven in the north, trios south and south-east.
-    ("o", 20, 3), ("o", 21, 4), ("o", 20, 5), ("o", 19, 4), ("o", 21, 2),
-    ("o", 22, 9), ("o", 23, 8), ("o", 25, 8), ("o", 24, 9), ("o", 21, 9), ("o", 26, 8),
+    # Four in the south-east corner of the home field: the first group.
+    ("o", 12, 26), ("o", 13, 27), ("o", 11, 25), ("o", 13, 24),
+    # Middle field: eleven in the north, in bands close enough to fight as
+    # one; trios in the south and the south-east.
+    ("o", 20, 3), ("o", 21, 4), ("o", 20, 5),
+    ("o", 26, 4), ("o", 27, 5), ("o", 25, 5), ("o", 23, 3), ("o", 23, 5),
+    ("o", 22, 9), ("o", 23, 8), ("o", 24, 9),
     ("o", 22, 23), ("o", 23, 24), ("o", 21, 24),
     ("o", 27, 26), ("o", 28, 27), ("o", 26, 27),
-    # Behind the eastern wall: two fives in the north, four at the middle gap.
-    ("o", 33, 6), ("o", 34, 7), ("o", 32, 7), ("o", 33, 8), ("o", 34, 5),
-    ("o", 36, 3), ("o", 37, 4), ("o", 35, 4), ("o", 36, 4), ("o", 37, 5),
-    ("o", 32, 12), ("o", 33, 13), ("o", 32, 14), ("o", 31, 13),
-    # The last stand in the south-east, fourteen strong.
-    ("o", 34, 19), ("o", 36, 19), ("o", 35, 20), ("o", 34, 21),
-    ("o", 36, 21), ("o", 35, 22), ("o", 36, 23), ("o", 37, 23), ("o", 37, 21),
-    ("o", 38, 22), ("o", 34, 23), ("o", 38, 20), ("o", 33, 20), ("o", 37, 19),
+    # Behind the eastern wall: trios in the north, at the middle gap and on
+    # the east edge.
+    ("o", 33, 6), ("o", 34, 7), ("o", 32, 7),
+    ("o", 36, 2), ("o", 37, 3), ("o", 35, 3),
+    ("o", 32, 13), ("o", 33, 13), ("o", 32, 14),
+    ("o", 38, 10), ("o", 37, 11), ("o", 38, 12),
+    # The last stand in the south-east: three trios side by side.
+    ("o", 34, 19), ("o", 35, 20), ("o", 33, 20),
+    ("o", 37, 23), ("o", 38, 22), ("o", 36, 24),
+    ("o", 33, 26), ("o", 34, 26), ("o", 32, 27),
 ]
 
 # No oxygen may start within this many tiles of a mine.

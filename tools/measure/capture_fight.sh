@@ -1,7 +1,7 @@
 #!/bin/bash
 # The mix of a whole scripted game on level1, heaviest fight included: a
 # scripted player of the scenario tests (by default the person who sees
-# only the map view, one order per 1.5 s) plays at the speed of the wall clock
+# only the map view, the quick hand: one order per 1.5 s) plays at the speed of the wall clock
 # (TARVELIN_REAL_TIME) while SDL's disk audio driver writes the mixed stream
 # (signed 16-bit stereo, 22050 Hz). Takes as long as the game: minutes.
 #
@@ -15,7 +15,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 tests="$(realpath "${TARVELIN_TESTS:-$root/build/tests/tarvelin_tests}")"
 out="${1:-$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-fight-XXXXXX")}"
-filter="${2:-ScriptedPerson.AtOneOrderPerOneAndAHalf*}"
+filter="${2:-ScriptedPerson.QuickWinsInFiveToTwelveMinutes}"
 [ -x "$tests" ] || { echo "no test binary at $tests (build with -DTARVELIN_TESTS=ON)" >&2; exit 1; }
 mkdir -p "$out"
 out="$(realpath "$out")"

@@ -201,11 +201,11 @@ def game_scene():
     burnt = [add("t", x, y) for x, y in ((13, 11), (13, 10), (14, 10), (14, 9))]
     mcu = find(objects, "mc", 6, 14)
     mcu.update(grounded=True, powered=True)
-    mine = find(objects, "mi", 8, 4)
+    mine = find(objects, "mi", 2, 17)
     mine.update(life=720)
     # Units: two gatherers at the mine, one fighting the oxygens at the gap.
-    find(objects, "e", 9, 14).update(x=10, y=6)
-    add("e", 7, 6)
+    find(objects, "e", 9, 14).update(x=2, y=16)
+    add("e", 1, 18)
     add("e", 16, 12, life=6)
     find(objects, "o", 17, 14).update(x=17, y=12)
     add("e", 8, 12)
@@ -219,7 +219,7 @@ def game_scene():
     draw_objects(view, objects, cam, anim=1)
     # One-shot sprites: sparks on the hit electron, markers of recent orders.
     draw_sprite(view, "spark", 1, 16 * T - cam[0], 12 * T - cam[1])
-    draw_sprite(view, "cursor_gather", 0, 8 * T - cam[0], 5 * T - cam[1])
+    draw_sprite(view, "cursor_gather", 0, 2 * T - cam[0], 17 * T - cam[1])
     draw_sprite(view, "cursor_attack", 1, 17 * T - cam[0], 12 * T - cam[1])
     draw_sprite(view, "cursor_goto", 0, 9 * T - cam[0], 16 * T - cam[1])
     # Placement preview of a ground where the mouse is.
