@@ -24,7 +24,8 @@ then the base.
 
 Checked below: every open tile is reachable; at the start no oxygen has
 anything it would go for in sight, so a board left alone stays quiet; and
-none starts within five tiles of a mine."""
+none starts within five tiles of a mine, nor in sight of a unit gathering
+at one."""
 
 import os
 from collections import deque
@@ -92,7 +93,7 @@ SOICS = [(22, 27), (33, 3), (11, 9), (17, 17)]
 OBJECTS = [
     ("mc", 6, 14), ("e", 9, 14),
     # Mines: two beside the base, one in the middle field behind its groups.
-    ("mi", 2, 17), ("mi", 4, 21), ("mi", 24, 15),
+    ("mi", 2, 17), ("mi", 2, 21), ("mi", 24, 15),
     # The first fight: a lone oxygen in the eastern gap, in the starting view.
     ("o", 17, 14),
     # Four in the south-east corner of the home field: the first group.
@@ -100,15 +101,15 @@ OBJECTS = [
     # Middle field: eleven in the north, in bands close enough to fight as
     # one; trios in the south and the south-east.
     ("o", 20, 3), ("o", 21, 4), ("o", 20, 5),
-    ("o", 26, 4), ("o", 27, 5), ("o", 25, 5), ("o", 23, 3), ("o", 23, 5),
+    ("o", 26, 4), ("o", 27, 5), ("o", 25, 5), ("o", 23, 3), ("o", 23, 5), ("o", 24, 2), ("o", 22, 1),
     ("o", 22, 9), ("o", 23, 8), ("o", 24, 9),
-    ("o", 22, 23), ("o", 23, 24), ("o", 21, 24),
+    ("o", 21, 24), ("o", 22, 24), ("o", 23, 25),
     ("o", 27, 26), ("o", 28, 27), ("o", 26, 27),
     # Behind the eastern wall: trios in the north, at the middle gap and on
     # the east edge.
     ("o", 33, 6), ("o", 34, 7), ("o", 32, 7),
     ("o", 36, 2), ("o", 37, 3), ("o", 35, 3),
-    ("o", 32, 13), ("o", 33, 13), ("o", 32, 14),
+    ("o", 33, 13), ("o", 34, 13), ("o", 33, 14),
     ("o", 38, 10), ("o", 37, 11), ("o", 38, 12),
     # The last stand in the south-east: three trios side by side.
     ("o", 34, 19), ("o", 35, 20), ("o", 33, 20),
@@ -197,6 +198,11 @@ def check(cells):
                 if max(dx, dy) <= MINE_CLEARANCE:
                     raise ValueError("the oxygen at %d,%d is %d tiles from the mine at %d,%d"
                                      % (ox, oy, max(dx, dy), x, y))
+                # Nor would it see a unit gathering there: the band a unit
+                # gathers from reaches a tile left and up, two right and down.
+                if x0 <= x + w + 1 and x - 1 <= x1 and y0 <= y + h + 1 and y - 1 <= y1:
+                    raise ValueError("the oxygen at %d,%d sees where units gather at the mine at %d,%d"
+                                     % (ox, oy, x, y))
 
 
 def text(cells):
