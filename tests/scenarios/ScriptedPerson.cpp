@@ -524,7 +524,7 @@ bool Person::NextTarget()
     const int len = std::max(1, std::max(std::abs(dx), std::abs(dy)));
     const int k = std::min(8, len);
     staging = RallyNear({mid.x + dx * k / len, mid.y + dy * k / len});
-    needed = goal.size() == 1 ? 1 : std::min<int>(int(goal.size()) + 2, 12);
+    needed = goal.size() == 1 ? 1 : std::min<int>(int(goal.size()) + 2, 16);
     charging = false;
     lastStaged = -1;
     return true;
