@@ -346,10 +346,11 @@ bool Person::Gather()
     const Object* mine = SafeMine();
     if (!mine)
         return false;
-    // The idle electrons nearest home.
+    // The idle electrons nearest home; with no one gathering, those of the
+    // army too, or the copper would never come.
     std::vector<const Object*> idle;
     for (const Object* e : Electrons())
-        if (!Busy(e) && !army.count(e))
+        if (!Busy(e) && (!army.count(e) || Gatherers() == 0))
             idle.push_back(e);
     if (idle.empty() || LoneTargetNear())
         return false;
@@ -663,8 +664,10 @@ bool Person::Rally()
         lastStaged = staged;
         stagedAt = Now();
     }
-    const bool tired = Now() - stagedAt > 45000 && staged >= int(goal.size());
-    if (!charging && (staged >= (Desperate() ? 1 : needed) || tired)) {
+    // What is left of the group counts, once some of it has fallen.
+    const int alive = int(eyes.Living(goal).size());
+    const bool tired = Now() - stagedAt > 45000 && staged >= alive;
+    if (!charging && (staged >= (Desperate() ? 1 : std::min(needed, alive + 2)) || tired)) {
         charging = true;
         return Assault();
     }

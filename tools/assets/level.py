@@ -7,8 +7,8 @@ three fields; their gaps are the routes east.
 
 - The first fight: one oxygen in the middle gap, in the starting view, that
   the starting electron beats alone.
-- Two mines beside the base with no oxygen near them: the economy comes
-  up in peace, and a fight that reaches the base reaches the gatherers.
+- A mine beside the base with no oxygen near it: the economy comes up in
+  peace, and a fight that reaches the base reaches the gatherers.
 - Four in the south-east corner of the home field: the first group, to meet
   with a few electrons at once.
 - The middle field: thirteen in the north, close enough to fight as one,
@@ -92,8 +92,8 @@ SOICS = [(22, 27), (33, 3), (11, 9), (17, 17)]
 # Objects: (code, x, y) at their top-left tile.
 OBJECTS = [
     ("mc", 6, 14), ("e", 9, 14),
-    # Mines: two beside the base, one in the middle field behind its groups.
-    ("mi", 2, 17), ("mi", 2, 21), ("mi", 24, 15),
+    # Mines: one beside the base, one in the middle field behind its groups.
+    ("mi", 2, 17), ("mi", 24, 15),
     # The first fight: a lone oxygen in the eastern gap, in the starting view.
     ("o", 17, 14),
     # Four in the south-east corner of the home field: the first group.
