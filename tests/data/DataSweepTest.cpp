@@ -385,6 +385,10 @@ TEST_F(DataSweep, Level1StartsWithNoOxygenNearAMineOrInSightOfAnything)
             const int dx = std::max({t.x - ox, ox - (t.x + t.w - 1), 0});
             const int dy = std::max({t.y - oy, oy - (t.y + t.h - 1), 0});
             EXPECT_GT(std::max(dx, dy), 5) << "it is within 5 tiles of the mine at " << t.x << "," << t.y;
+            // Nor where a unit gathers at it, a tile left and up, two right and down.
+            const bool seesGatherers =
+                ox - 5 <= t.x + t.w + 1 && t.x - 1 <= ox + 4 && oy - 5 <= t.y + t.h + 1 && t.y - 1 <= oy + 4;
+            EXPECT_FALSE(seesGatherers) << "it sees where units gather at the mine at " << t.x << "," << t.y;
         }
     }
 }
