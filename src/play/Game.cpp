@@ -122,6 +122,7 @@ void Game::Update(unsigned int elapsed)
         return;
 
     level->Update(elapsed);
+    KeepGroupMoving(elapsed);
 
     outcomeTimer += elapsed;
     if (level->oxygenCount > 0 && level->electronCount > 0) {

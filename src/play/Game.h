@@ -172,6 +172,9 @@ private:
     // Where each of units goes on a move to tile: the first free tiles in a
     // fixed order (tile itself, then ring by ring, nearest first, rows before
     // columns), the farthest of them from the group to the nearest member.
+    // A member that waits behind another for STUCK_MS is given the next free
+    // spot around the group's tile, planned from where it stands.
+    void KeepGroupMoving(unsigned int elapsed);
     std::vector<Coordinates> SpreadTiles(Coordinates tile,
                                          const std::vector<Character::Character*>& units) const;
     void HandleNotification(const SDL_UserEvent& note);
@@ -188,9 +191,21 @@ private:
     LayeredView::Key MapKey() const;
     LayeredView::Key HudKey() const;
 
-    LayeredView mapLayers;          // over the terrain under the camera
-    LayeredView hudLayers;          // over the HUD picture
-    Position baseCamera;            // the camera the map view's base was drawn for
+    LayeredView mapLayers; // over the terrain under the camera
+    LayeredView hudLayers; // over the HUD picture
+    Position baseCamera;   // the camera the map view's base was drawn for
+    // The members of the last group move still on their way to their spots.
+    struct Walker {
+        Character::Character* unit; // not owned
+        Coordinates spot;
+        Position seenAt;    // where it stood at the last update
+        uint32_t stuck = 0; // ms it has not moved since
+        int tries = 0;      // plans made again
+    };
+    static constexpr uint32_t STUCK_MS = 1000;
+    static constexpr int STUCK_TRIES = 10;
+    std::vector<Walker> groupMove;
+    Coordinates groupMoveTile;
     bool pressed = false;           // the left button went down on the map and is held
     bool dragging = false;          // ... and has moved far enough to be a drag
     bool pressAdds = false;         // ... with Shift: the box adds to the selection

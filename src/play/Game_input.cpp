@@ -387,6 +387,12 @@ void Game::OrderGroup(const std::vector<Character::Character*>& units, Coordinat
         if (answer != SIGN_NONE)
             sign = answer;
     }
+    // Only the last group move is kept going; its members' other moves end.
+    groupMove.clear();
+    if (!onTarget)
+        for (size_t i = 0; i < units.size(); ++i)
+            groupMove.push_back({units[i], spots[i], units[i]->position, 0, 0});
+    groupMoveTile = tile;
     if (o && commandMode == COMMAND_ATTACK)
         level->AddOneShotSprite("cursor_attack", tile);
     else if (o && commandMode == COMMAND_GATHER)
@@ -397,6 +403,65 @@ void Game::OrderGroup(const std::vector<Character::Character*>& units, Coordinat
         Answer("ack.ogg", ACK_MS);
     else
         RefuseOnTile(sign, tile);
+}
+
+// Within the rules a unit on a move waits for as long as another stands in
+// its way, and members of one move, walking the same last stretch, often
+// stand in each other's way once some have arrived. So a member that has
+// not moved for STUCK_MS plans again from where it stands, around whoever
+// stands there now, and when its spot has no way in any more it takes the
+// next free spot around the group's tile that no other member has. So does a
+// member that found no way at all when ordered, hemmed in by the others. Two
+// that wait on each other's spots swap them.
+void Game::KeepGroupMoving(unsigned int elapsed)
+{
+    for (size_t i = 0; i < groupMove.size();) {
+        Walker& w = groupMove[i];
+        Character::Character* unit = w.unit;
+        const bool arrived = unit->path.empty() && unit->Tile() == w.spot &&
+                             unit->position.x % TILE_SIZE == 0 && unit->position.y % TILE_SIZE == 0;
+        if (unit->life <= 0 || unit->attackTarget || unit->gatherTarget || arrived ||
+            (!unit->path.empty() && unit->path.back() != w.spot) || w.tries == STUCK_TRIES) {
+            groupMove.erase(groupMove.begin() + static_cast<std::ptrdiff_t>(i));
+            continue; // there, dead, given another order, or walled in for good
+        }
+        ++i;
+        if (unit->position.x != w.seenAt.x || unit->position.y != w.seenAt.y) {
+            w.seenAt = unit->position;
+            w.stuck = 0;
+            continue;
+        }
+        w.stuck += elapsed;
+        if (w.stuck < STUCK_MS)
+            continue;
+        w.stuck = 0;
+        ++w.tries;
+        // Another member waits on this one's spot: they take each other's.
+        for (Walker& other : groupMove) {
+            if (&other == &w || other.unit->life <= 0 || other.unit->Tile() != w.spot ||
+                (other.unit->position.x != other.seenAt.x ||
+                 other.unit->position.y != other.seenAt.y))
+                continue;
+            std::swap(w.spot, other.spot);
+            other.unit->GoTo(other.spot, false);
+            other.stuck = 0;
+            break;
+        }
+        unit->GoTo(w.spot, false);
+        if (!unit->path.empty() && unit->path.back() == w.spot)
+            continue;
+        for (Coordinates d : SpreadOrder()) {
+            const Coordinates c{groupMoveTile.x + d.x, groupMoveTile.y + d.y};
+            if (!level->IsCoordinatesValid(c) || level->IsTerrainUsed(c) ||
+                std::any_of(groupMove.begin(), groupMove.end(),
+                            [&](const Walker& other) { return other.spot == c; }) ||
+                !unit->CanReach(c))
+                continue;
+            w.spot = c;
+            unit->GoTo(c, false);
+            break;
+        }
+    }
 }
 
 std::vector<Coordinates> Game::SpreadTiles(Coordinates tile,

@@ -8,14 +8,16 @@
 #include "level/Level.h"
 #include "objects/Building.h"
 #include "objects/Character.h"
+#include "objects/Electron.h"
+#include "objects/Oxygen.h"
 #include "sprites/SpriteInfo.h"
 #include "support/Events.h"
 #include "support/GameFixture.h"
 
 #include <algorithm>
 #include <functional>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <set>
 
 namespace {
@@ -26,13 +28,18 @@ using Unit = Character::Character;
 // pixels are map pixels.
 //   electrons (2,2) (3,2) (4,2) (2,4) (9,9)   mine 2x2 (12,3)
 //   blocked terrain (7,10)   oxygen (16,15)
-const std::string GROUP_LEVEL = test::LevelText(
-    20, 19,
-    {{2, 2, "e"}, {3, 2, "e"}, {4, 2, "e"}, {2, 4, "e"}, {9, 9, "e"}, {12, 3, "mi"}, {7, 10, "1"},
-     {16, 15, "o"}});
+const std::string GROUP_LEVEL = test::LevelText(20, 19,
+                                                {{2, 2, "e"},
+                                                 {3, 2, "e"},
+                                                 {4, 2, "e"},
+                                                 {2, 4, "e"},
+                                                 {9, 9, "e"},
+                                                 {12, 3, "mi"},
+                                                 {7, 10, "1"},
+                                                 {16, 15, "o"}});
 
-constexpr Coordinates E1{2, 2}, E2{3, 2}, E3{4, 2}, E4{2, 4}, E5{9, 9}, MINE{12, 3},
-    BLOCKED{7, 10}, OXYGEN{16, 15};
+constexpr Coordinates E1{2, 2}, E2{3, 2}, E3{4, 2}, E4{2, 4}, E5{9, 9}, MINE{12, 3}, BLOCKED{7, 10},
+    OXYGEN{16, 15};
 
 class GameGroupTest : public test::PlayFixture {
 protected:
@@ -121,17 +128,33 @@ TEST_F(GameGroupTest, ADragSelectsEveryLivingElectronWhosePictureTheBoxTouches)
     U(E4)->SetLife(0, false); // remains on (2,4): never selected
     struct Case {
         const char* what;
-        int x0, y0, x1, y1; // window pixels
+        int x0, y0, x1, y1;                // window pixels
         std::vector<Coordinates> selected; // in the level's list order
         Coordinates single;                // with no units: what selected is, {-1,-1} none
     } cases[] = {
-        {"over three in a row", Px(2, 0) - 10, Px(2, 0) - 10, Px(4, 20), Px(2, 20), {E1, E2, E3}, {}},
+        {"over three in a row",
+         Px(2, 0) - 10,
+         Px(2, 0) - 10,
+         Px(4, 20),
+         Px(2, 20),
+         {E1, E2, E3},
+         {}},
         {"dragged backwards", Px(4, 20), Px(2, 20), Px(2, 0) - 10, Px(2, 0) - 10, {E1, E2, E3}, {}},
-        {"touching one corner pixel only", Px(3, 31), Px(2, 31), Px(3, 31) - 20, Px(2, 31) + 20,
-         {E2}, {}},
+        {"touching one corner pixel only",
+         Px(3, 31),
+         Px(2, 31),
+         Px(3, 31) - 20,
+         Px(2, 31) + 20,
+         {E2},
+         {}},
         {"one pixel short of a picture", Px(5, 0), Px(2, 0), Px(6, 0), Px(3, 0), {}, {-1, -1}},
-        {"over the remains, the mine and the oxygen", Px(1, 0), Px(3, 10), Px(17, 20), Px(16, 20),
-         {E5}, {}},
+        {"over the remains, the mine and the oxygen",
+         Px(1, 0),
+         Px(3, 10),
+         Px(17, 20),
+         Px(16, 20),
+         {E5},
+         {}},
         {"over nothing but buildings", Px(11, 0), Px(2, 0), Px(14, 0), Px(5, 0), {}, {-1, -1}},
         {"moved four pixels: a click", Px(12, 5), Px(3, 5), Px(12, 9), Px(3, 9), {}, MINE},
         {"four pixels from an electron: a click", Px(2, 5), Px(2, 5), Px(2, 9), Px(2, 9), {E1}, {}},
@@ -221,8 +244,14 @@ TEST_F(GameGroupTest, ShiftClickAddsOrRemovesOneElectronAndAPlainClickStartsAgai
 TEST_F(GameGroupTest, EKeySelectsEveryElectronInViewOnly)
 {
     // A board larger than the view, scrolled: electrons off the view stay out.
-    Restart(test::LevelText(60, 60, {{1, 1, "e"}, {20, 20, "e"}, {30, 25, "e"}, {38, 20, "e"},
-                                     {39, 20, "e"}, {40, 20, "e"}, {25, 40, "mi"}}));
+    Restart(test::LevelText(60, 60,
+                            {{1, 1, "e"},
+                             {20, 20, "e"},
+                             {30, 25, "e"},
+                             {38, 20, "e"},
+                             {39, 20, "e"},
+                             {40, 20, "e"},
+                             {25, 40, "mi"}}));
     g->camera = {20 * 32 + 10, 20 * 32};
     Key(SDLK_e);
     // The view spans map x 650 to 1249: (20,20) reaches 671, (38,20) starts at 1216,
@@ -328,13 +357,25 @@ TEST_F(GameGroupTest, AMoveSendsTheMembersToFreeTilesAroundTheClickInAFixedOrder
         std::vector<Coordinates> members;
         std::vector<Coordinates> spots; // the tiles taken, whoever takes which
     } cases[] = {
-        {"open ground: the tile, then up, left, right, down", SDLK_m, {10, 14},
-         {E1, E2, E3, E4, E5}, {{10, 14}, {10, 13}, {9, 14}, {11, 14}, {10, 15}}},
-        {"a blocked side: the first corner of the ring instead", SDLK_m, {7, 9},
-         {E1, E2, E3, E4, E5}, {{7, 9}, {7, 8}, {6, 9}, {8, 9}, {6, 8}}},
-        {"blocked terrain is passed over", SDLK_m, BLOCKED, {E1, E2, E3},
+        {"open ground: the tile, then up, left, right, down",
+         SDLK_m,
+         {10, 14},
+         {E1, E2, E3, E4, E5},
+         {{10, 14}, {10, 13}, {9, 14}, {11, 14}, {10, 15}}},
+        {"a blocked side: the first corner of the ring instead",
+         SDLK_m,
+         {7, 9},
+         {E1, E2, E3, E4, E5},
+         {{7, 9}, {7, 8}, {6, 9}, {8, 9}, {6, 8}}},
+        {"blocked terrain is passed over",
+         SDLK_m,
+         BLOCKED,
+         {E1, E2, E3},
          {{7, 9}, {6, 10}, {8, 10}}},
-        {"attack on open ground walks the same way", SDLK_a, {10, 14}, {E2, E1},
+        {"attack on open ground walks the same way",
+         SDLK_a,
+         {10, 14},
+         {E2, E1},
          {{10, 14}, {10, 13}}},
         {"a move onto an oxygen surrounds it", SDLK_m, OXYGEN, {E1, E2}, {{16, 14}, {15, 15}}},
         {"a member's own tile is free", SDLK_m, {9, 8}, {E1, E5}, {{9, 8}, {9, 7}}},
@@ -375,18 +416,112 @@ TEST_F(GameGroupTest, AMoveSendsTheMembersToFreeTilesAroundTheClickInAFixedOrder
     }
 }
 
-TEST_F(GameGroupTest, TheMembersWalkTheirOwnWaysAndArrive)
+TEST_F(GameGroupTest, EveryMemberArrivesWhateverTheFormation)
 {
-    Select({E1, E2, E3, E4});
-    Click({10, 14}, SDL_BUTTON_RIGHT);
-    for (int i = 0; i < 400; ++i)
-        Frame(50);
-    std::set<std::pair<int, int>> at;
-    for (Coordinates t : {E1, E2, E3, E4}) {
-        EXPECT_TRUE(U(t)->path.empty());
-        at.insert({U(t)->Tile().x, U(t)->Tile().y});
+    // A unit on a move waits behind one that stands in its way: none may be
+    // left standing short of its spot behind another's.
+    struct Case {
+        const char* what;
+        std::vector<Coordinates> members;
+        Coordinates tile;
+        std::vector<Coordinates> spots; // none: tiles of their own next to the click
+        std::vector<Coordinates> walls;
+    } cases[] = {
+        {"a row, to a tile below and right",
+         {{2, 2}, {3, 2}, {4, 2}, {2, 4}},
+         {10, 14},
+         {{10, 14}, {10, 13}, {9, 14}, {11, 14}},
+         {}},
+        {"a block of five, up and right",
+         {{2, 12}, {3, 13}, {2, 13}, {3, 14}, {2, 14}},
+         {7, 8},
+         {{7, 8}, {7, 7}, {6, 8}, {8, 8}, {7, 9}},
+         {}},
+        {"a row along its own line",
+         {{2, 6}, {3, 6}, {4, 6}, {5, 6}},
+         {12, 6},
+         {{12, 6}, {12, 5}, {11, 6}, {13, 6}},
+         {}},
+        {"a column along its own line",
+         {{15, 2}, {15, 3}, {15, 4}, {15, 5}},
+         {15, 12},
+         {{15, 12}, {15, 11}, {14, 12}, {16, 12}},
+         {}},
+        // No way out when ordered: it sets out once the others have left,
+        // and whoever finds the way in blocked takes the next free spot.
+        {"one hemmed in by the others and a wall",
+         {{2, 9}, {2, 8}, {3, 9}, {2, 10}},
+         {10, 9},
+         {},
+         {{1, 9}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<test::Cell> cells = {{19, 18, "o"}}; // so that the game goes on
+        for (Coordinates m : c.members)
+            cells.push_back({m.x, m.y, "e"});
+        for (Coordinates w : c.walls)
+            cells.push_back({w.x, w.y, "1"});
+        Restart(test::LevelText(20, 19, cells));
+        static_cast<Character::Oxygen*>(level->GetObject({19, 18})->AsCharacter())->searchRadius =
+            0;
+        for (Coordinates m : c.members)
+            units[m.x * 100 + m.y] = Get(m);
+        Click(c.members.front());
+        for (size_t i = 1; i < c.members.size(); ++i)
+            ShiftClick(c.members[i]);
+        Click(c.tile, SDL_BUTTON_RIGHT);
+        for (int i = 0; i < 600; ++i)
+            Frame(50);
+        std::set<std::pair<int, int>> at, expected;
+        for (Coordinates t : c.spots)
+            expected.insert({t.x, t.y});
+        for (Coordinates m : c.members) {
+            EXPECT_TRUE(U(m)->path.empty()) << "from " << m.x << "," << m.y;
+            at.insert({U(m)->Tile().x, U(m)->Tile().y});
+        }
+        if (!c.spots.empty()) {
+            EXPECT_EQ(at, expected);
+            continue;
+        }
+        EXPECT_EQ(at.size(), c.members.size()) << "each on a tile of its own";
+        for (auto [x, y] : at)
+            EXPECT_LE(std::max(std::abs(x - c.tile.x), std::abs(y - c.tile.y)), 1) << x << "," << y;
     }
-    EXPECT_EQ(at, (std::set<std::pair<int, int>>{{10, 14}, {10, 13}, {9, 14}, {11, 14}}));
+}
+
+TEST_F(GameGroupTest, AMemberWaitingBehindAnotherGoesAroundAOneElectronMoveWaitsAsBefore)
+{
+    struct Case {
+        const char* what;
+        bool group;
+    } cases[] = {{"one electron", false}, {"a group of two", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart(test::LevelText(20, 19, {{2, 9, "e"}, {2, 15, "e"}, {19, 0, "o"}}));
+        static_cast<Character::Oxygen*>(level->GetObject({19, 0})->AsCharacter())->searchRadius = 0;
+        Unit* walker = Get({2, 9});
+        units[209] = walker;
+        units[215] = Get({2, 15});
+        Click({2, 9});
+        if (c.group)
+            ShiftClick({2, 15});
+        Click({7, 9}, SDL_BUTTON_RIGHT);
+        ASSERT_FALSE(walker->path.empty());
+        const Coordinates spot = walker->path.back();
+        ASSERT_EQ(spot.x, 7) << "its route runs along row 9 first";
+        // Another electron comes to stand on its way after it set out.
+        level->AddObject(new Character::Electron({5, 9}));
+        for (int i = 0; i < 200; ++i)
+            Frame(50);
+        if (c.group) {
+            EXPECT_TRUE(walker->path.empty());
+            EXPECT_EQ(walker->Tile(), spot);
+        } else {
+            EXPECT_EQ(walker->Tile(), (Coordinates{4, 9})) << "waits in front of it";
+            EXPECT_FALSE(walker->path.empty());
+        }
+    }
 }
 
 TEST_F(GameGroupTest, OneMemberOrOneElectronIsOrderedAsBefore)

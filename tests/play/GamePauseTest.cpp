@@ -22,10 +22,14 @@ using Unit = Character::Character;
 //   (2,2) electron walking   (5,5) electron gathering at the mine (6,5)
 //   (12,12) electron and (13,12) oxygen fighting   (2,14) MCU, wired by hand
 //   (16,2) oxygen far from everything
-const std::string PAUSE_LEVEL = test::LevelText(
-    20, 19,
-    {{2, 2, "e"}, {5, 5, "e"}, {6, 5, "mi"}, {12, 12, "e"}, {13, 12, "o"}, {2, 14, "mc"},
-     {16, 2, "o"}});
+const std::string PAUSE_LEVEL = test::LevelText(20, 19,
+                                                {{2, 2, "e"},
+                                                 {5, 5, "e"},
+                                                 {6, 5, "mi"},
+                                                 {12, 12, "e"},
+                                                 {13, 12, "o"},
+                                                 {2, 14, "mc"},
+                                                 {16, 2, "o"}});
 
 class GamePauseTest : public test::PlayFixture {
 protected:

@@ -11,6 +11,9 @@
 #   play_refused.png        power mode: a click on the MCU refused, its sign
 #                           over the tile, and the dimmed Electron button
 #   menu_lit.png            the main menu with the pointer on Play
+#   play_group.png          six electrons by the first, dragged into a group
+#                           and sent off together (placed on a copy of the level)
+#   play_paused.png         the same group arrived, the game paused
 # The other screens come from tests/e2e/full_game_test.sh with SCREENSHOT_DIR.
 #
 #   bash tools/measure/play_screenshots.sh [OUT_DIR]   (default docs/screenshots)
@@ -147,5 +150,29 @@ for dy in -2 -1 0 1 2; do
 done
 sleep 2
 shot play_fight
+stop_game
+# Electrons in the open tiles right of and below the first: a box
+# dragged round all six, one right click up and to the right, then P.
+mkdir -p "$E2E_TMP/group"
+cp -r "$root/data" "$E2E_TMP/group/data"
+awk -v ex="$ex" -v ey="$ey" 'NR == 1 { w = $1; print; next }
+  { for (i = 1; i <= NF; i++) { x = n % w; y = int(n / w); n++
+      if (x >= ex && x <= ex + 1 && y >= ey && y <= ey + 2 && $i == "0") $i = "e" }
+    print }' "$level" >"$E2E_TMP/group/data/level1"
+start_game "$E2E_TMP/group"
+xdotool mousemove --window "$window" $((ex * 32 - 8)) $((ey * 32 - 8)) mousedown 1
+for step in 1 2 3 4; do
+  xdotool mousemove --window "$window" $((ex * 32 - 8 + step * 20)) $((ey * 32 - 8 + step * 26))
+  sleep 0.05
+done
+xdotool mouseup 1
+sleep 0.3
+right $((ex + 5)) $((ey - 3))
+sleep 1.2
+shot play_group
+sleep 5
+xdotool mousemove --window "$window" 400 300 key p
+sleep 0.5
+shot play_paused
 stop_game
 echo "screenshots in $out"
