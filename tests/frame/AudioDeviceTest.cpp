@@ -1,5 +1,10 @@
 #include "frame/AudioDevice.h"
 
+#include "frame/Audio.h"
+#include "support/TestData.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -44,6 +49,38 @@ TEST(AudioDeviceTest, NameAudioStreamKeepsThePlayersNames)
     EXPECT_STREQ(getenv("PIPEWIRE_PROPS"), "{ application.name = \"Tarvelin\" }");
     for (const char* name : names)
         unsetenv(name);
+}
+
+// A device that stops asking for sound, as one whose server went away: the
+// mixer moves to the dummy driver with its channels and music as they were,
+// so the game's next mixer call does not touch freed channels.
+TEST(AudioDeviceTest, AStalledDeviceIsReplacedAndTheMixerStaysUsable)
+{
+    test::TempDataDir dir;
+    dir.WriteFile("tune.wav", test::SilentWav(22050 * 30));
+    dir.WriteSound("blip.wav", 22050);
+    Mix_CloseAudio(); // the test environment's
+    ASSERT_EQ(OpenAudioDevice(), 0) << Mix_GetError();
+    Mix_AllocateChannels(64);
+    SetMusic("tune.wav", 50);
+    // Paused, SDL no longer asks the mixer for sound.
+    SDL_PauseAudio(1);
+    bool replaced = false;
+    for (int i = 0; i < 30000 / 16 && !replaced; ++i) {
+        KeepAudioDevice();
+        replaced = SDL_GetAudioStatus() == SDL_AUDIO_PLAYING;
+        SDL_Delay(16);
+    }
+    EXPECT_TRUE(replaced) << "still paused after 30 s";
+    EXPECT_EQ(Mix_AllocateChannels(-1), 64);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 50);
+    PlaySound("blip.wav");
+    EXPECT_EQ(Mix_Playing(-1), 1);
+
+    CloseAudioDevice();
+    ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << Mix_GetError();
+    Mix_AllocateChannels(64);
 }
 
 } // namespace
