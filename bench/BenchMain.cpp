@@ -12,20 +12,34 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 void PrintSummary(const std::vector<bench::Figure>& figures)
 {
-    std::printf("\nFigures against their targets, in ms, and against the old form (the old search, the connection pass after every change) measured in this run:\n");
+    std::printf("\nFigures against their targets, in ms unless named otherwise, and against the old form "
+                "(the search as it was before the guided one, the connection pass after every change) "
+                "measured in this run; ratio = figure / old:\n");
+    std::printf("  %-62s %10s  %-22s %10s %7s  %s\n", "figure", "value", "target", "old", "ratio", "");
     for (const bench::Figure& f : figures) {
-        if (f.limit > 0)
-            std::printf("  %-52s %9.4f  target <= %-6g %-6s", f.what.c_str(), f.value, f.limit,
-                        f.value <= f.limit ? "met" : "MISSED");
-        else
-            std::printf("  %-52s %9.4f  %-23s", f.what.c_str(), f.value, "");
+        std::string target;
+        char text[64];
+        if (f.limit > 0) {
+            std::snprintf(text, sizeof text, "<= %g", f.limit);
+            target = text;
+        }
+        if (f.maxRatio > 0) {
+            std::snprintf(text, sizeof text, "%sratio <= %g", target.empty() ? "" : ", ", f.maxRatio);
+            target += text;
+        }
+        std::printf("  %-62s %10.4f  %-22s", f.what.c_str(), f.value, target.c_str());
         if (f.old > 0 && f.value > 0)
-            std::printf("  old %9.4f  %6.1fx faster", f.old, f.old / f.value);
+            std::printf(" %10.4f %7.2f", f.old, f.value / f.old);
+        else
+            std::printf(" %10s %7s", "", "");
+        if (f.limit > 0 || f.maxRatio > 0)
+            std::printf("  %s", bench::Holds(f) ? "holds" : "MISSED");
         std::printf("\n");
     }
 }

@@ -11,6 +11,11 @@ namespace bench {
 
 OldPathSearch::OldPathSearch(const Level& map) : level(map) {}
 
+size_t OldPathSearch::Bytes() const
+{
+    return seen.capacity() + (from.capacity() + queue.capacity() + queueX.capacity() + route.capacity()) * 4;
+}
+
 
 bool OldPathSearch::Find(const Object* walker, Coordinates start, const Coordinates* targets,
                       int count, std::deque<Coordinates>& path)

@@ -1,6 +1,6 @@
 #pragma once
 // The route search and the unit planning as they were before the compact
-// search, frozen here so that the benchmarks measure the game against them in
+// search (commit 2bc4572), frozen here so that the benchmarks measure the game against them in
 // the same run. Same results as the game's; only the cost differs.
 
 #include "frame/Types.h"
@@ -24,6 +24,8 @@ public:
 
     bool Find(const Object* walker, Coordinates start, const Coordinates* targets, int count,
               std::deque<Coordinates>& path);
+    // What its tables hold, in bytes.
+    size_t Bytes() const;
 
 private:
     const Level& level;
@@ -41,6 +43,7 @@ class OldPlanner : public Character::Character::RoutePlanner {
 public:
     void GoTo(Character::Character& unit, Coordinates tile, bool keepTargets) override;
     void PlanToward(Character::Character& unit, const Object& target) override;
+    size_t Bytes() const { return search ? search->Bytes() : 0; }
 
 private:
     OldPathSearch& Search();

@@ -25,17 +25,27 @@ Figure& Named(const std::string& what)
     for (Figure& f : figures)
         if (f.what == what)
             return f;
-    figures.push_back(Figure{what, 0, 0, 0});
+    figures.push_back(Figure{what, 0, 0, 0, 0});
     return figures.back();
 }
 
 } // namespace
 
-void Record(const std::string& what, double value, double limit)
+void Record(const std::string& what, double value, double limit, double maxRatio)
 {
     Figure& f = Named(what);
     f.value = value;
     f.limit = limit;
+    f.maxRatio = maxRatio;
+}
+
+bool Holds(const Figure& f)
+{
+    if (f.limit > 0 && !(f.value <= f.limit))
+        return false;
+    if (f.maxRatio > 0 && !(f.old > 0 && f.value / f.old <= f.maxRatio))
+        return false;
+    return true;
 }
 
 void RecordOld(const std::string& what, double old) { Named(what).old = old; }

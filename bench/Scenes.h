@@ -70,19 +70,23 @@ private:
     int next = 0;
 };
 
-// A figure for the closing summary, in milliseconds: what was measured, its
-// target (at most limit), and the same measured with the old form of the
-// search in the same run (0 when not measured). Record and RecordOld fill in
-// the figure of that name, in either order.
+// A figure for the closing summary, in milliseconds unless its name says
+// otherwise: what was measured, its target (at most limit, 0 for none), the
+// same measured with the old form of the search in the same run (0 when not
+// measured), and the most that value / old may be (0 for no such target).
+// Record and RecordOld fill in the figure of that name, in either order.
 struct Figure {
     std::string what;
     double value;
     double limit;
     double old;
+    double maxRatio;
 };
 extern std::vector<Figure> figures;
-void Record(const std::string& what, double value, double limit);
+void Record(const std::string& what, double value, double limit, double maxRatio = 0);
 void RecordOld(const std::string& what, double old);
+// Whether a figure meets its targets; one with old == 0 and a ratio target does not.
+bool Holds(const Figure& f);
 
 double Percentile(std::vector<double> values, double p);
 

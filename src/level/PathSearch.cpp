@@ -15,6 +15,13 @@ constexpr int DX[4] = {-1, 1, 0, 0}, DY[4] = {0, 0, -1, 1}; // left, right, up, 
 
 PathSearch::PathSearch(const Level& map) : level(map) {}
 
+size_t PathSearch::Bytes() const
+{
+    return cells.capacity() + steps.capacity() * sizeof(int32_t) +
+           (now.capacity() + later.capacity()) * sizeof(Entry) +
+           (touched.capacity() + backQueue.capacity()) * sizeof(int32_t) + trail.capacity() * sizeof(Trail);
+}
+
 uint8_t PathSearch::CellOf(size_t index) const
 {
     if (level.ObjectGrid()[index])

@@ -61,6 +61,9 @@ public:
     // The level has written the occupant or the blocked flag of tile c.
     void CellChanged(Coordinates c);
 
+    // What the search's state holds, in bytes.
+    size_t Bytes() const;
+
 private:
     // Bits of a tile's byte. Bits 0-1 say what stands there; the others belong
     // to the search in progress.

@@ -1,0 +1,26 @@
+#pragma once
+// Boards made from a seed for the route search's tests and benchmarks: one
+// winding corridor, mazes, and level text written straight from a blocked map.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// size x size (1: blocked): the even rows open, each odd row shut but for one
+// end, alternating, so that one corridor fills the board.
+std::vector<uint8_t> WindingBoard(int size);
+
+// size x size (1: blocked): a perfect maze (one way between any two places)
+// of corridors corridor tiles wide between walls one tile thick, carved by a
+// depth-first walk from the top left cell. The cell (cx, cy) covers the tiles
+// from MazeTile(cx, cy, corridor) on, corridor x corridor.
+std::vector<uint8_t> MazeBoard(uint32_t seed, int size, int corridor);
+int MazeCells(int size, int corridor);
+inline int MazeTile(int cell, int corridor) { return 1 + cell * (corridor + 1); }
+
+// Level text of w x h cells, "5" (blocked terrain) where blocked, else "0".
+std::string BoardText(int w, int h, const std::vector<uint8_t>& blocked);
+
+} // namespace test
