@@ -45,8 +45,8 @@ double ProcessMB(const char* field)
 // The level's grids and its search's state, in bytes.
 double LevelBytes(Level& level)
 {
-    return double(level.terrain.capacity() * sizeof(int32_t) + level.terrainUsed.capacity() +
-                  level.objectGrid.capacity() * sizeof(Object*) + level.objects.capacity() * sizeof(Object*) +
+    return double(level.Terrain().capacity() * sizeof(int32_t) + level.TerrainUsed().capacity() +
+                  level.ObjectGrid().capacity() * sizeof(Object*) + level.objects.capacity() * sizeof(Object*) +
                   level.GetPathSearch().Bytes());
 }
 

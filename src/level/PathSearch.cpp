@@ -8,7 +8,10 @@
 
 namespace {
 
-constexpr int FORWARD_SHARE = 4; // tiles the first search takes per tile of the other
+constexpr int FORWARD_SHARE = 4; // tiles the guided search takes per tile of its flood
+// The guided search hands over to the floods once the route is proven longer
+// than twice the crow's way and this many steps more.
+constexpr int32_t FLOOD_SLACK = 32;
 constexpr int DX[4] = {-1, 1, 0, 0}, DY[4] = {0, 0, -1, 1}; // left, right, up, down
 
 } // namespace
@@ -17,9 +20,11 @@ PathSearch::PathSearch(const Level& map) : level(map) {}
 
 size_t PathSearch::Bytes() const
 {
-    return cells.capacity() + steps.capacity() * sizeof(int32_t) +
-           (now.capacity() + later.capacity()) * sizeof(Entry) +
-           (touched.capacity() + backQueue.capacity()) * sizeof(int32_t) + trail.capacity() * sizeof(Trail);
+    return cells.capacity() + (forth.capacity() + back.capacity()) * sizeof(Trail) + (now.capacity() + later.capacity()) * sizeof(Entry) +
+           (touched.capacity() + backQueue.capacity() + fromStart.capacity() + fromGoal.capacity() +
+            chain.capacity()) *
+               sizeof(int32_t) +
+           trail.capacity() * sizeof(Trail);
 }
 
 uint8_t PathSearch::CellOf(size_t index) const
@@ -49,10 +54,8 @@ void PathSearch::Prepare()
     for (int32_t y = 0; y < h; ++y)
         for (int32_t x = 0; x < w; ++x)
             cells[static_cast<size_t>(At(x, y))] = CellOf(level.Index(Coordinates{x, y}));
-    steps.assign(cells.size(), 0);
-    backQueue.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
     touched.clear();
-    backQueued = 0;
+    backQueue.clear();
 }
 
 // A held tile is passable when it holds the walker itself, or remains on
@@ -91,8 +94,27 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         if (goal == origin || !(Passable(walker, goal - 1) || Passable(walker, goal + 1) ||
                                 Passable(walker, goal - stride) || Passable(walker, goal + stride)))
             continue;
-        const int32_t length = Distance(walker, start, targets[i]);
         const bool building = LivingBuilding(goal);
+        int32_t length = Straight(walker, start, targets[i], !building, path);
+        if (length >= 0) {
+            Clear();
+            if (length > 0 && !(length == 1 && building))
+                return true;
+            continue;
+        }
+        Clear();
+        length = Distance(walker, start, targets[i]);
+        if (length == FLOOD) {
+            Clear();
+            length = Flood(walker, start, targets[i], !building, path);
+            for (int32_t at : fromStart)
+                cells[static_cast<size_t>(at)] &= WHAT;
+            for (int32_t at : fromGoal)
+                cells[static_cast<size_t>(at)] &= WHAT;
+            if (length > 0 && !(length == 1 && building))
+                return true;
+            continue;
+        }
         // Found straight from the start onto a living building: an empty route.
         if (length > 0 && !(length == 1 && building)) {
             Walk(walker, start, targets[i], length, !building, path);
@@ -107,36 +129,118 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
 void PathSearch::Clear()
 {
     uint8_t* const cellAt = cells.data();
-    if (touched.size() + backQueued > cells.size() / 8) {
+    if (touched.size() + backQueue.size() > cells.size() / 8) {
         for (uint8_t& c : cells)
             c &= WHAT;
     } else {
         for (int32_t at : touched)
             cellAt[at] &= WHAT;
-        for (size_t k = 0; k < backQueued; ++k)
-            cellAt[backQueue[k]] &= WHAT;
+        for (int32_t at : backQueue)
+            cellAt[at] &= WHAT;
     }
     touched.clear();
-    backQueued = 0;
+    backQueue.clear();
+}
+
+int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinates goal,
+                             bool withGoal, std::deque<Coordinates>& path)
+{
+    // Every route as long as the crow's way steps only toward goal, across
+    // and down (or up) the rectangle between the two; the plain search's
+    // route is the one that steps across whenever it can still get there,
+    // since left and right come before up and down. Of two such routes the
+    // one that keeps, on every diagonal, the tile further across is one too,
+    // so there is one furthest across of all: the first found by a
+    // depth-first run from the start that tries across first, and also by one
+    // from the destination that tries the vertical step back first. Both run,
+    // a step each in turn, each marking the tiles it found no way on from;
+    // the first to arrive gives the route, and the first to run dry proves
+    // that no route is that short.
+    uint8_t* const cellAt = cells.data();
+    const int32_t origin = At(start.x, start.y), goalAt = At(goal.x, goal.y);
+    const int32_t dx = goal.x > start.x ? 1 : -1, dy = goal.y > start.y ? 1 : -1;
+    forth.assign(1, Trail{origin, start.x, start.y, 0});
+    back.assign(1, Trail{goalAt, goal.x, goal.y, 0});
+    // One step of a run: 1 when it arrives, -1 when it has run dry, else 0.
+    auto advance = [&](std::vector<Trail>& run, bool outward) -> int {
+        Trail& top = run.back();
+        const uint8_t dead = outward ? FORTH_DEAD : BACK_DEAD;
+        if (top.side == 2) {
+            const uint8_t v = cellAt[top.at];
+            if (!(v & (FORTH_DEAD | BACK_DEAD)))
+                touched.push_back(top.at);
+            cellAt[top.at] = static_cast<uint8_t>(v | dead);
+            run.pop_back();
+            return run.empty() ? -1 : 0;
+        }
+        // From the start across first; from the destination back the other
+        // way round.
+        const bool across = (top.side++ == 0) == outward;
+        int32_t x = top.x, y = top.y, n = top.at;
+        if (across) {
+            if (x == (outward ? goal.x : start.x))
+                return 0;
+            x += outward ? dx : -dx;
+            n += outward ? dx : -dx;
+        } else {
+            if (y == (outward ? goal.y : start.y))
+                return 0;
+            y += outward ? dy : -dy;
+            n += (outward ? dy : -dy) * stride;
+        }
+        if (n == (outward ? goalAt : origin))
+            return 1;
+        const uint8_t v = cellAt[n];
+        if ((v & dead) || ((v & WHAT) && !Passable(walker, n)))
+            return 0;
+        run.push_back(Trail{n, x, y, 0});
+        return 0;
+    };
+    const int32_t length = std::abs(goal.x - start.x) + std::abs(goal.y - start.y);
+    for (;;) {
+        const int forward = advance(forth, true);
+        if (forward < 0)
+            return -1;
+        if (forward > 0) {
+            for (size_t k = 1; k < forth.size(); ++k)
+                path.push_back(Coordinates{forth[k].x, forth[k].y});
+            break;
+        }
+        const int backward = advance(back, false);
+        if (backward < 0)
+            return -1;
+        if (backward > 0) {
+            for (size_t k = back.size() - 1; k > 0; --k)
+                path.push_back(Coordinates{back[k].x, back[k].y});
+            break;
+        }
+    }
+    if (withGoal)
+        path.push_back(goal);
+    return length;
 }
 
 int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinates goal)
 {
     uint8_t* const cellAt = cells.data();
-    int32_t* const stepAt = steps.data();
     const int32_t step[4] = {-1, 1, -stride, stride};
     const int32_t origin = At(start.x, start.y), goalAt = At(goal.x, goal.y);
     // Tiles from here on lie in rows below the start's, and before here above it.
     const int32_t belowStart = (start.y + 2) * stride, aboveStart = (start.y + 1) * stride;
+    const int32_t crow = std::abs(goal.x - start.x) + std::abs(goal.y - start.y);
+    const int32_t giveUp = 2 * crow + FLOOD_SLACK;
 
-    // The first search runs from the destination to the start, so that the
-    // tiles it takes know their distance to the destination, which is what
-    // the walk from the start asks. Waiting tiles go lowest estimate first:
-    // steps so far plus the crow's distance to the start. A step toward the
-    // start keeps the estimate and any other adds two, so two stacks hold
-    // them all: those at the estimate in hand and those two above it. The
-    // last in goes first, which runs straight at the start while nothing is
-    // in the way. The destination itself is only left, never passed through.
+    // The search runs from the destination to the start, so that the tiles
+    // it takes know their distance to the destination, which is what the
+    // walk from the start asks. Waiting tiles go lowest estimate first: steps
+    // so far plus the crow's distance to the start. A step toward the start
+    // keeps the estimate and any other adds two, so two stacks hold them all:
+    // those at the estimate in hand and those two above it. The last in goes
+    // first, which runs straight at the start while nothing is in the way.
+    // The destination itself is only left, never passed through. A tile's
+    // count is always set from a taken neighbour, whose count is its
+    // distance; two such neighbours of one tile differ by two at most, so the
+    // count modulo 5 tells a tile reached again by fewer steps.
     now.clear();
     later.clear();
     bool met = false;
@@ -145,13 +249,12 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
         if ((v & REACHED) || !Passable(walker, at))
             return;
         cellAt[at] = static_cast<uint8_t>(v | REACHED);
-        backQueue[backQueued++] = at;
-        if (v & SEEN)
+        backQueue.push_back(at);
+        if (v & COUNT)
             met = true;
     };
 
-    cellAt[goalAt] |= SEEN;
-    stepAt[goalAt] = 0;
+    cellAt[goalAt] = static_cast<uint8_t>(cellAt[goalAt] | (1 << COUNT_SHIFT));
     touched.push_back(goalAt);
     now.push_back(Entry{goalAt, goal.x});
     backVisit(origin);
@@ -159,9 +262,10 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
     // Until the start is next to a tile taken (a route exists, and that
     // tile's estimate, the route's length, is the least), or one side runs
     // out (none does). The start's side floods one tile for every few the
-    // first search takes until the two meet: a failure costs a small
+    // guided search takes until the two meet: a failure costs a small
     // multiple of the smaller side, and a route found pays little for the
     // proof it did not need.
+    int32_t estimate = crow;
     size_t backHead = 0;
     int turn = 0;
     for (;;) {
@@ -169,6 +273,9 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
             if (later.empty())
                 return -1;
             now.swap(later);
+            estimate += 2;
+            if (estimate > giveUp)
+                return FLOOD;
         }
         // Field by field, as the push wrote it: the entry was most often
         // written just before, and a wider load would wait for both stores.
@@ -176,27 +283,36 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
         now.pop_back();
         // A tile reached again by fewer steps waits again at the estimate in
         // hand, so it is taken before its first entry, two above.
-        if (cellAt[e.at] & CLOSED)
+        const uint8_t taken = cellAt[e.at];
+        if (taken & CLOSED)
             continue;
-        cellAt[e.at] |= CLOSED;
-        const int32_t next = stepAt[e.at] + 1;
+        cellAt[e.at] = static_cast<uint8_t>(taken | CLOSED);
+        const int32_t count = (taken & COUNT) >> COUNT_SHIFT; // 1 + steps modulo 5
+        const int32_t next = count == 5 ? 1 : count + 1;
+        const uint8_t nextCount = static_cast<uint8_t>(next << COUNT_SHIFT);
         const bool toward[4] = {e.x > start.x, e.x < start.x, e.at >= belowStart,
                                 e.at < aboveStart};
         for (int side = 0; side < 4; ++side) {
             const int32_t n = e.at + step[side];
             if (n == origin)
-                return next;
+                return estimate; // e is next to the start, so its estimate is the length
             const uint8_t v = cellAt[n];
-            if ((v & CLOSED) || ((v & SEEN) && stepAt[n] <= next))
+            if (v & CLOSED)
                 continue;
-            if (!Passable(walker, n))
+            if (v & COUNT) {
+                // Its count less next, modulo 5, is 0, 3 or 4: no fewer steps.
+                int32_t ahead = ((v & COUNT) >> COUNT_SHIFT) - next;
+                if (ahead < 0)
+                    ahead += 5;
+                if (ahead == 0 || ahead >= 3)
+                    continue;
+            } else if (!Passable(walker, n)) {
                 continue;
-            if (!(v & SEEN)) {
+            } else {
                 touched.push_back(n);
-                cellAt[n] = static_cast<uint8_t>(v | SEEN);
                 met = met || (v & REACHED);
             }
-            stepAt[n] = next;
+            cellAt[n] = static_cast<uint8_t>((v & ~COUNT) | nextCount);
             // Written in place: an entry built aside and copied in costs a
             // stalled load on every push.
             Entry& waiting = (toward[side] ? now : later).emplace_back();
@@ -206,7 +322,7 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
         if (met || ++turn < FORWARD_SHARE)
             continue;
         turn = 0;
-        if (backHead == backQueued)
+        if (backHead == backQueue.size())
             return -1;
         const int32_t at = backQueue[backHead++];
         for (int32_t s : step)
@@ -218,15 +334,16 @@ void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal,
                       bool withGoal, std::deque<Coordinates>& path)
 {
     // A tile lies on a shortest route when its steps from the start plus its
-    // distance to the destination make the length. One the first search took
-    // knows its distance, so it is decided at once. Any other has an
+    // distance to the destination make the length. One the guided search
+    // took knows its distance, so it is decided at once. Any other has an
     // estimate no lower than the length, so it can lie on such a route only
     // where the crow's distance from the start is the whole way there, and
     // only those are tried and, when they lead nowhere, marked. Either way
     // each tile the walk steps on lies as many steps from the start as it
-    // can, so one that led nowhere once leads nowhere ever.
+    // can, so one that led nowhere once leads nowhere ever; and a taken
+    // neighbour's distance is within two of the one asked for, so its count
+    // modulo 5 answers.
     uint8_t* const cellAt = cells.data();
-    const int32_t* const stepAt = steps.data();
     const int32_t step[4] = {-1, 1, -stride, stride};
     const int32_t goalAt = At(goal.x, goal.y);
     trail.clear();
@@ -236,7 +353,7 @@ void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal,
         Trail& top = trail.back();
         if (top.side == 4) {
             const uint8_t v = cellAt[top.at];
-            if (!(v & (SEEN | DEAD)))
+            if (!(v & (COUNT | DEAD)))
                 touched.push_back(top.at);
             cellAt[top.at] = static_cast<uint8_t>(v | DEAD);
             trail.pop_back();
@@ -257,7 +374,8 @@ void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal,
         if (v & DEAD)
             continue;
         if (v & CLOSED) {
-            if (stepAt[n] != length - depth - 1)
+            const int32_t wanted = length - depth - 1;
+            if (wanted < 0 || ((v & COUNT) >> COUNT_SHIFT) != wanted % 5 + 1)
                 continue;
         } else if (std::abs(x - start.x) + std::abs(y - start.y) != depth + 1 ||
                    depth + 1 + std::abs(x - goal.x) + std::abs(y - goal.y) > length) {
@@ -267,4 +385,140 @@ void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal,
             continue;
         trail.push_back(Trail{n, x, y, 0});
     }
+}
+
+int32_t PathSearch::Flood(const Object* walker, Coordinates start, Coordinates goal, bool withGoal,
+                          std::deque<Coordinates>& path)
+{
+    // Each flood keeps its tiles in the order it found them, layer after
+    // layer; a tile is marked by the first flood to find it and never entered
+    // by the other. The start's flood keeps on each tile the side it was
+    // found from, which is what the plain search keeps; the destination's
+    // keeps its layer modulo 3, enough to tell neighbours' layers apart.
+    uint8_t* const cellAt = cells.data();
+    const int32_t step[4] = {-1, 1, -stride, stride};
+    const int32_t origin = At(start.x, start.y), goalAt = At(goal.x, goal.y);
+    fromStart.assign(1, origin);
+    fromGoal.assign(1, goalAt);
+    cellAt[origin] = static_cast<uint8_t>(cellAt[origin] | FROM_START);
+    cellAt[goalAt] = static_cast<uint8_t>(cellAt[goalAt] | FROM_GOAL);
+    size_t startLayer = 0, goalLayer = 0; // where each flood's last layer begins
+    int32_t a = 0, b = 0;                 // ... and how far from its end it lies
+    int32_t last = -1, first = -1;        // where the route leaves the start's flood and enters the other's
+
+    while (last < 0) {
+        const size_t startSize = fromStart.size() - startLayer, goalSize = fromGoal.size() - goalLayer;
+        if (startSize == 0 || goalSize == 0)
+            return -1;
+        if (startSize <= goalSize) {
+            // Layer a + 1 from the start. No tile of it lies within b of the
+            // destination but those the destination's flood has, so the
+            // first of them found is the first route's: the length is
+            // a + 1 + b.
+            const size_t end = fromStart.size();
+            for (size_t k = startLayer; k < end && last < 0; ++k) {
+                const int32_t c = fromStart[k];
+                for (int side = 0; side < 4; ++side) {
+                    const int32_t n = c + step[side];
+                    const uint8_t v = cellAt[n];
+                    if (v & FROM_START)
+                        continue;
+                    if (v & FROM_GOAL) {
+                        last = c;
+                        first = n;
+                        break;
+                    }
+                    if ((v & WHAT) && !Passable(walker, n))
+                        continue;
+                    cellAt[n] = static_cast<uint8_t>(v | FROM_START | side << LINK_SHIFT);
+                    fromStart.push_back(n);
+                }
+            }
+            ++a;
+            if (last < 0)
+                startLayer = end;
+        } else {
+            // Layer b + 1 from the destination, marking also the tiles of the
+            // start's last layer it reaches: when there are any, the first of
+            // them in the start's order is the first route's, and the length
+            // is a + b + 1.
+            const size_t end = fromGoal.size();
+            const uint8_t layer = static_cast<uint8_t>(FROM_GOAL | ((b + 1) % 3) << LINK_SHIFT);
+            bool met = false;
+            for (size_t k = goalLayer; k < end; ++k) {
+                const int32_t c = fromGoal[k];
+                for (int32_t s : step) {
+                    const int32_t n = c + s;
+                    const uint8_t v = cellAt[n];
+                    if (v & FROM_GOAL)
+                        continue;
+                    if (v & FROM_START) {
+                        cellAt[n] = static_cast<uint8_t>(v | FROM_GOAL);
+                        met = true;
+                        continue;
+                    }
+                    if ((v & WHAT) && !Passable(walker, n))
+                        continue;
+                    cellAt[n] = static_cast<uint8_t>(v | layer);
+                    fromGoal.push_back(n);
+                }
+            }
+            goalLayer = end;
+            ++b;
+            if (met) {
+                for (size_t k = startLayer; k < fromStart.size(); ++k) {
+                    if (cellAt[fromStart[k]] & FROM_GOAL) {
+                        last = first = fromStart[k];
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    // Back from the last tile of the start's flood to the start, by the side
+    // each was found from, then forward from the first tile of the other's
+    // onto the first neighbour one layer nearer, until the destination.
+    const int32_t length = a + b;
+    const Coordinates lastTile = TileOf(last);
+    chain.clear();
+    {
+        int32_t t = last, x = lastTile.x, y = lastTile.y;
+        while (t != origin) {
+            chain.push_back(x);
+            chain.push_back(y);
+            const int side = (cellAt[t] & LINK) >> LINK_SHIFT;
+            t -= step[side];
+            x -= DX[side];
+            y -= DY[side];
+        }
+    }
+    for (size_t k = chain.size(); k > 0; k -= 2)
+        path.push_back(Coordinates{chain[k - 2], chain[k - 1]});
+    int32_t at = first, x = lastTile.x, y = lastTile.y;
+    if (first != last) {
+        const int32_t d = first - last;
+        const int side = d == -1 ? 0 : d == 1 ? 1 : d < 0 ? 2 : 3;
+        x += DX[side];
+        y += DY[side];
+        if (first == goalAt) {
+            if (withGoal)
+                path.push_back(goal);
+            return length;
+        }
+        path.push_back(Coordinates{x, y});
+    }
+    for (int32_t k = b; k > 1; --k) { // at lies k steps from the destination
+        const uint8_t wanted = static_cast<uint8_t>(FROM_GOAL | ((k - 1) % 3) << LINK_SHIFT);
+        int side = 0;
+        while ((cellAt[at + step[side]] & (FROM_START | FROM_GOAL | LINK)) != wanted)
+            ++side;
+        at += step[side];
+        x += DX[side];
+        y += DY[side];
+        path.push_back(Coordinates{x, y});
+    }
+    if (withGoal)
+        path.push_back(goal);
+    return length;
 }

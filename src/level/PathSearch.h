@@ -8,32 +8,44 @@
 // shortest routes: whatever a tile's route, the tile it was found from is the
 // one found first among its neighbours one step nearer, and tiles one step
 // from the start are found in the order of their own routes. So a search may
-// find the distance any way it likes and then read that route off directly:
+// find the distance any way it likes and then read that route off directly.
+// Two ways are used, chosen by what the first one meets:
 //
-// - The distance comes from a best-first search from the destination back to
-//   the start, guided by the distance as the crow walks (never more than the
-//   real one, and off by at most one between neighbours), so it stops at the
-//   first neighbour of the start it takes. On open ground it runs straight
-//   there instead of flooding everything nearer, and every tile it takes
-//   knows its own distance to the destination.
-// - The route is then walked from the start, trying the moves in their order
-//   and keeping to tiles that a shortest route can pass: a tile the first
-//   search took says so at once, and any other can only where it lies as far
-//   from the start as the crow walks. A tile that leads nowhere is marked and
-//   never tried again, so the walk costs at most what it can step on.
+// - Guided: a best-first search from the destination back to the start,
+//   guided by the distance as the crow walks (never more than the real one,
+//   and off by at most one between neighbours), stops at the first neighbour
+//   of the start it takes. On open ground it runs straight there instead of
+//   flooding everything nearer, and every tile it takes knows its own
+//   distance to the destination. The route is then walked from the start,
+//   trying the moves in their order and keeping to tiles that a shortest
+//   route can pass: a tile the first search took says so at once, and any
+//   other can only where it lies as far from the start as the crow walks. A
+//   tile that leads nowhere is marked and never tried again, so the walk
+//   costs at most what it can step on.
+// - Flood: once the guided search has proven the route more than twice as
+//   long as the crow's way (a maze, a winding corridor, a long way round), the
+//   guide no longer saves anything, and two breadth-first floods, one from
+//   each end, take it over, each step widening the smaller. They meet after
+//   a layer a from the start and b from the destination: the route is the
+//   chain of first discoveries back from the first tile of the start's flood
+//   (in its own order, which is that of the routes) that the other flood has,
+//   then steps each onto the first neighbour one layer nearer the destination.
 //
-// A search that fails costs what the smaller side of the separation costs: a
-// second flood from the start runs alongside, and when either runs out
-// before the two meet there is no route; a destination walled in on its four
-// sides is given up at once. Either way a failure is proven, never guessed,
-// so the routes are those of the plain form.
+// A search that fails costs what the smaller side of the separation costs:
+// the guided search has a flood from the start run alongside it, the floods
+// stop when either runs dry; a destination walled in on its four sides is
+// given up at once. Either way a failure is proven, never guessed, so the
+// routes are those of the plain form.
 //
 // The working state is one byte per tile, in rows with a border of blocked
 // tiles around the map so that a neighbour needs no bounds test: what stands
-// there, kept up to date by the level, and the search's own bits. Beside it
-// the best known step count per tile, valid only where the byte says so. A
-// search clears its bits behind it, so between searches the bytes hold only
-// what stands there; the arrays are sized to the map once and reused.
+// there, kept up to date by the level, and the search's own bits, among them
+// a tile's step count modulo 5 (guided) or 3 (flood): the counts compared are
+// always those of neighbours, or of two tiles with a common neighbour, so the
+// remainder tells them apart. A search clears its bits behind it, so between
+// searches the bytes hold only what stands there. Everything else a search
+// holds (its waiting tiles and its floods) grows with what it reaches and is
+// kept for the next.
 
 #include "frame/Types.h"
 
@@ -66,16 +78,28 @@ public:
 
 private:
     // Bits of a tile's byte. Bits 0-1 say what stands there; the others belong
-    // to the search in progress.
+    // to the search in progress, and mean one thing in the guided search and
+    // another in the floods.
     enum Bits : uint8_t {
-        WALL = 1,     // blocked terrain, or the border around the map
-        HELD = 2,     // held by an object: ask the occupant
-        WHAT = 3,     // EMPTY (0), WALL or HELD
-        SEEN = 4,     // the first search has a step count for it
-        CLOSED = 8,   // ... and that count is the tile's distance to the destination
-        DEAD = 16,    // the route walk found no way on from here
-        REACHED = 64, // reached by the flood from the start
+        WALL = 1, // blocked terrain, or the border around the map
+        HELD = 2, // held by an object: ask the occupant
+        WHAT = 3, // EMPTY (0), WALL or HELD
+        // Guided.
+        COUNT = 28,    // 0: not seen; else 4 x (1 + step count modulo 5)
+        CLOSED = 32,   // the count is the tile's distance to the destination
+        DEAD = 64,     // the route walk found no way on from here
+        REACHED = 128, // reached by the flood from the start
+        // Straight runs.
+        FORTH_DEAD = 4, // the run from the start found no way on from here
+        BACK_DEAD = 8,  // ... nor the run from the destination
+        // Floods.
+        FROM_START = 4,
+        FROM_GOAL = 8,
+        LINK = 48, // from the start: the side it was found from; from the goal: the layer modulo 3
     };
+    static constexpr int COUNT_SHIFT = 2, LINK_SHIFT = 4;
+    // What Distance gives when it hands the search over to the floods.
+    static constexpr int32_t FLOOD = -2;
 
     // A tile waiting in the first search, and its column.
     struct Entry {
@@ -88,9 +112,20 @@ private:
     Coordinates TileOf(int32_t at) const { return Coordinates{at % stride - 1, at / stride - 1}; }
     bool Passable(const Object* walker, int32_t at) const;
     bool LivingBuilding(int32_t at) const;
-    // The length of the shortest route from start to goal, or -1 when there is none.
-    // Leaves each tile it took with its distance to goal.
+    // When a route exists that only ever steps toward goal, appends the first
+    // of them to path (leaving out goal itself unless withGoal) and returns
+    // its length; otherwise returns -1.
+    int32_t Straight(const Object* walker, Coordinates start, Coordinates goal, bool withGoal,
+                     std::deque<Coordinates>& path);
+    // The length of the shortest route from start to goal, -1 when there is
+    // none, or FLOOD when the floods are to find it. Leaves each tile it took
+    // with its distance to goal.
     int32_t Distance(const Object* walker, Coordinates start, Coordinates goal);
+    // The length of the shortest route from start to goal, or -1 when there is
+    // none; when there is one, appends it to path, leaving out goal itself
+    // unless withGoal.
+    int32_t Flood(const Object* walker, Coordinates start, Coordinates goal, bool withGoal,
+                  std::deque<Coordinates>& path);
     // Appends to path the first of the shortest routes of the given length,
     // leaving out goal itself unless withGoal.
     void Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length,
@@ -100,13 +135,14 @@ private:
     const Level& level;
     int32_t width = 0, height = 0, stride = 0;
     std::vector<uint8_t> cells;     // (width + 2) x (height + 2), by row
-    std::vector<int32_t> steps;     // the same layout; valid where SEEN
-    std::vector<Entry> now, later;  // the first search's waiting tiles
+    std::vector<Entry> now, later;  // the guided search's waiting tiles
     std::vector<int32_t> touched;   // tiles given search bits, for Clear
-    std::vector<int32_t> backQueue; // the flood from the start
-    size_t backQueued = 0;
+    std::vector<int32_t> backQueue; // the guided search's flood from the start
+    std::vector<int32_t> fromStart, fromGoal; // the floods, layer after layer
+    std::vector<int32_t> chain;               // the route back from where the floods met
     struct Trail {
         int32_t at, x, y, side;
     };
     std::vector<Trail> trail; // the route walk's tiles so far, each with its next move
+    std::vector<Trail> forth, back; // the straight runs' tiles so far
 };
