@@ -10,7 +10,7 @@ namespace {
 
 constexpr int FORWARD_SHARE = 4; // tiles the guided search takes per tile of its flood
 // The guided search hands over to the floods once the route is proven longer
-// than twice the crow's way and this many steps more.
+// than one and a half times the crow's way and this many steps more.
 constexpr int32_t FLOOD_SLACK = 32;
 constexpr int DX[4] = {-1, 1, 0, 0}, DY[4] = {0, 0, -1, 1}; // left, right, up, down
 
@@ -21,8 +21,7 @@ PathSearch::PathSearch(const Level& map) : level(map) {}
 size_t PathSearch::Bytes() const
 {
     return cells.capacity() + (forth.capacity() + back.capacity()) * sizeof(Trail) + (now.capacity() + later.capacity()) * sizeof(Entry) +
-           (touched.capacity() + backQueue.capacity() + fromStart.capacity() + fromGoal.capacity() +
-            chain.capacity()) *
+           (touched.capacity() + backQueue.capacity() + fromStart.capacity() + fromGoal.capacity()) *
                sizeof(int32_t) +
            trail.capacity() * sizeof(Trail);
 }
@@ -107,10 +106,10 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         if (length == FLOOD) {
             Clear();
             length = Flood(walker, start, targets[i], !building, path);
-            for (int32_t at : fromStart)
-                cells[static_cast<size_t>(at)] &= WHAT;
-            for (int32_t at : fromGoal)
-                cells[static_cast<size_t>(at)] &= WHAT;
+            for (size_t k = 0; k < startFlooded; ++k)
+                cells[static_cast<size_t>(fromStart[k])] &= WHAT;
+            for (size_t k = 0; k < goalFlooded; ++k)
+                cells[static_cast<size_t>(fromGoal[k])] &= WHAT;
             if (length > 0 && !(length == 1 && building))
                 return true;
             continue;
@@ -228,7 +227,7 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
     // Tiles from here on lie in rows below the start's, and before here above it.
     const int32_t belowStart = (start.y + 2) * stride, aboveStart = (start.y + 1) * stride;
     const int32_t crow = std::abs(goal.x - start.x) + std::abs(goal.y - start.y);
-    const int32_t giveUp = 2 * crow + FLOOD_SLACK;
+    const int32_t giveUp = crow + crow / 2 + FLOOD_SLACK;
 
     // The search runs from the destination to the start, so that the tiles
     // it takes know their distance to the destination, which is what the
@@ -398,8 +397,17 @@ int32_t PathSearch::Flood(const Object* walker, Coordinates start, Coordinates g
     uint8_t* const cellAt = cells.data();
     const int32_t step[4] = {-1, 1, -stride, stride};
     const int32_t origin = At(start.x, start.y), goalAt = At(goal.x, goal.y);
-    fromStart.assign(1, origin);
-    fromGoal.assign(1, goalAt);
+    // Room for every tile flooded so far and the four a tile can add.
+    auto room = [](std::vector<int32_t>& q, size_t used) {
+        if (q.size() < used + 4)
+            q.resize(std::max<size_t>(q.size() * 2, used + 1024));
+        return q.data();
+    };
+    int32_t* ahead = room(fromStart, 0);
+    int32_t* behind = room(fromGoal, 0);
+    ahead[0] = origin;
+    behind[0] = goalAt;
+    startFlooded = goalFlooded = 1;
     cellAt[origin] = static_cast<uint8_t>(cellAt[origin] | FROM_START);
     cellAt[goalAt] = static_cast<uint8_t>(cellAt[goalAt] | FROM_GOAL);
     size_t startLayer = 0, goalLayer = 0; // where each flood's last layer begins
@@ -407,7 +415,7 @@ int32_t PathSearch::Flood(const Object* walker, Coordinates start, Coordinates g
     int32_t last = -1, first = -1;        // where the route leaves the start's flood and enters the other's
 
     while (last < 0) {
-        const size_t startSize = fromStart.size() - startLayer, goalSize = fromGoal.size() - goalLayer;
+        const size_t startSize = startFlooded - startLayer, goalSize = goalFlooded - goalLayer;
         if (startSize == 0 || goalSize == 0)
             return -1;
         if (startSize <= goalSize) {
@@ -415,58 +423,103 @@ int32_t PathSearch::Flood(const Object* walker, Coordinates start, Coordinates g
             // destination but those the destination's flood has, so the
             // first of them found is the first route's: the length is
             // a + 1 + b.
-            const size_t end = fromStart.size();
+            const size_t end = startFlooded;
             for (size_t k = startLayer; k < end && last < 0; ++k) {
-                const int32_t c = fromStart[k];
+                ahead = room(fromStart, startFlooded);
+                const int32_t c = ahead[k];
+                // Most tiles see only open ground, walls and tiles found
+                // already: those are taken without a branch.
+                const uint8_t v0 = cellAt[c - 1], v1 = cellAt[c + 1], v2 = cellAt[c - stride],
+                              v3 = cellAt[c + stride];
+                if (!((v0 | v1 | v2 | v3) & (FROM_GOAL | HELD))) {
+                    const bool f0 = !(v0 & (FROM_START | WALL)), f1 = !(v1 & (FROM_START | WALL)),
+                               f2 = !(v2 & (FROM_START | WALL)), f3 = !(v3 & (FROM_START | WALL));
+                    cellAt[c - 1] = f0 ? static_cast<uint8_t>(v0 | FROM_START) : v0;
+                    cellAt[c + 1] = f1 ? static_cast<uint8_t>(v1 | FROM_START | 1 << LINK_SHIFT) : v1;
+                    cellAt[c - stride] = f2 ? static_cast<uint8_t>(v2 | FROM_START | 2 << LINK_SHIFT) : v2;
+                    cellAt[c + stride] = f3 ? static_cast<uint8_t>(v3 | FROM_START | 3 << LINK_SHIFT) : v3;
+                    ahead[startFlooded] = c - 1;
+                    startFlooded += f0;
+                    ahead[startFlooded] = c + 1;
+                    startFlooded += f1;
+                    ahead[startFlooded] = c - stride;
+                    startFlooded += f2;
+                    ahead[startFlooded] = c + stride;
+                    startFlooded += f3;
+                    continue;
+                }
                 for (int side = 0; side < 4; ++side) {
                     const int32_t n = c + step[side];
                     const uint8_t v = cellAt[n];
-                    if (v & FROM_START)
-                        continue;
-                    if (v & FROM_GOAL) {
-                        last = c;
-                        first = n;
-                        break;
+                    if (v & (FROM_START | FROM_GOAL | WHAT)) {
+                        if (v & FROM_START)
+                            continue;
+                        if (v & FROM_GOAL) {
+                            last = c;
+                            first = n;
+                            break;
+                        }
+                        if (!Passable(walker, n))
+                            continue;
                     }
-                    if ((v & WHAT) && !Passable(walker, n))
-                        continue;
                     cellAt[n] = static_cast<uint8_t>(v | FROM_START | side << LINK_SHIFT);
-                    fromStart.push_back(n);
+                    ahead[startFlooded++] = n;
                 }
             }
             ++a;
-            if (last < 0)
-                startLayer = end;
+            startLayer = end;
         } else {
             // Layer b + 1 from the destination, marking also the tiles of the
             // start's last layer it reaches: when there are any, the first of
             // them in the start's order is the first route's, and the length
             // is a + b + 1.
-            const size_t end = fromGoal.size();
+            const size_t end = goalFlooded;
             const uint8_t layer = static_cast<uint8_t>(FROM_GOAL | ((b + 1) % 3) << LINK_SHIFT);
             bool met = false;
             for (size_t k = goalLayer; k < end; ++k) {
-                const int32_t c = fromGoal[k];
+                behind = room(fromGoal, goalFlooded);
+                const int32_t c = behind[k];
+                const uint8_t v0 = cellAt[c - 1], v1 = cellAt[c + 1], v2 = cellAt[c - stride],
+                              v3 = cellAt[c + stride];
+                if (!((v0 | v1 | v2 | v3) & (FROM_START | HELD))) {
+                    const bool f0 = !(v0 & (FROM_GOAL | WALL)), f1 = !(v1 & (FROM_GOAL | WALL)),
+                               f2 = !(v2 & (FROM_GOAL | WALL)), f3 = !(v3 & (FROM_GOAL | WALL));
+                    cellAt[c - 1] = f0 ? static_cast<uint8_t>(v0 | layer) : v0;
+                    cellAt[c + 1] = f1 ? static_cast<uint8_t>(v1 | layer) : v1;
+                    cellAt[c - stride] = f2 ? static_cast<uint8_t>(v2 | layer) : v2;
+                    cellAt[c + stride] = f3 ? static_cast<uint8_t>(v3 | layer) : v3;
+                    behind[goalFlooded] = c - 1;
+                    goalFlooded += f0;
+                    behind[goalFlooded] = c + 1;
+                    goalFlooded += f1;
+                    behind[goalFlooded] = c - stride;
+                    goalFlooded += f2;
+                    behind[goalFlooded] = c + stride;
+                    goalFlooded += f3;
+                    continue;
+                }
                 for (int32_t s : step) {
                     const int32_t n = c + s;
                     const uint8_t v = cellAt[n];
-                    if (v & FROM_GOAL)
-                        continue;
-                    if (v & FROM_START) {
-                        cellAt[n] = static_cast<uint8_t>(v | FROM_GOAL);
-                        met = true;
-                        continue;
+                    if (v & (FROM_START | FROM_GOAL | WHAT)) {
+                        if (v & FROM_GOAL)
+                            continue;
+                        if (v & FROM_START) {
+                            cellAt[n] = static_cast<uint8_t>(v | FROM_GOAL);
+                            met = true;
+                            continue;
+                        }
+                        if (!Passable(walker, n))
+                            continue;
                     }
-                    if ((v & WHAT) && !Passable(walker, n))
-                        continue;
                     cellAt[n] = static_cast<uint8_t>(v | layer);
-                    fromGoal.push_back(n);
+                    behind[goalFlooded++] = n;
                 }
             }
             goalLayer = end;
             ++b;
             if (met) {
-                for (size_t k = startLayer; k < fromStart.size(); ++k) {
+                for (size_t k = startLayer; k < startFlooded; ++k) {
                     if (cellAt[fromStart[k]] & FROM_GOAL) {
                         last = first = fromStart[k];
                         break;
@@ -477,24 +530,26 @@ int32_t PathSearch::Flood(const Object* walker, Coordinates start, Coordinates g
     }
 
     // Back from the last tile of the start's flood to the start, by the side
-    // each was found from, then forward from the first tile of the other's
-    // onto the first neighbour one layer nearer, until the destination.
+    // each was found from, written into the path from its end (the last
+    // tile lies a - 1 steps out when the start's flood met the other, a when
+    // the other's did); then forward from the first tile of the other's onto
+    // the first neighbour one layer nearer, until the destination.
     const int32_t length = a + b;
     const Coordinates lastTile = TileOf(last);
-    chain.clear();
+    const size_t prefix = static_cast<size_t>(first == last ? a : a - 1);
+    path.resize(path.size() + prefix);
     {
+        auto out = path.end();
         int32_t t = last, x = lastTile.x, y = lastTile.y;
         while (t != origin) {
-            chain.push_back(x);
-            chain.push_back(y);
+            *--out = Coordinates{x, y};
             const int side = (cellAt[t] & LINK) >> LINK_SHIFT;
-            t -= step[side];
+            const int32_t unit = side & 2 ? stride : 1;
+            t -= side & 1 ? unit : -unit;
             x -= DX[side];
             y -= DY[side];
         }
     }
-    for (size_t k = chain.size(); k > 0; k -= 2)
-        path.push_back(Coordinates{chain[k - 2], chain[k - 1]});
     int32_t at = first, x = lastTile.x, y = lastTile.y;
     if (first != last) {
         const int32_t d = first - last;

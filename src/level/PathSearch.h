@@ -22,8 +22,8 @@
 //   other can only where it lies as far from the start as the crow walks. A
 //   tile that leads nowhere is marked and never tried again, so the walk
 //   costs at most what it can step on.
-// - Flood: once the guided search has proven the route more than twice as
-//   long as the crow's way (a maze, a winding corridor, a long way round), the
+// - Flood: once the guided search has proven the route half as long again
+//   as the crow's way (a maze, a winding corridor, a long way round), the
 //   guide no longer saves anything, and two breadth-first floods, one from
 //   each end, take it over, each step widening the smaller. They meet after
 //   a layer a from the start and b from the destination: the route is the
@@ -139,7 +139,7 @@ private:
     std::vector<int32_t> touched;   // tiles given search bits, for Clear
     std::vector<int32_t> backQueue; // the guided search's flood from the start
     std::vector<int32_t> fromStart, fromGoal; // the floods, layer after layer
-    std::vector<int32_t> chain;               // the route back from where the floods met
+    size_t startFlooded = 0, goalFlooded = 0; // ... and how many tiles each holds
     struct Trail {
         int32_t at, x, y, side;
     };
