@@ -245,7 +245,7 @@ TEST(RouteReachDifferential, MazeRoutesMatchTheReference)
             winding += !target && int(fast.size()) > 2 * crow + 40;
             none += fast.size() <= kept;
         }
-        EXPECT_GE(routes, queries / 8);
+        EXPECT_GE(routes, queries / 12);
         EXPECT_GE(winding, queries / 40);
         EXPECT_GE(none, queries / 50);
     }

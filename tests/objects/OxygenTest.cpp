@@ -5,10 +5,12 @@
 #include "objects/Building.h"
 #include "objects/Electron.h"
 #include "play/Game.h"
+#include "reference/ReferenceScan.h"
 #include "support/GameFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -154,4 +156,84 @@ TEST(OxygenScan, HuntsDownAnElectronOnTheLevel)
     EXPECT_EQ(level.electronCount, 0);
     EXPECT_EQ(level.oxygenCount, 1);
     EXPECT_EQ(oxygen->attackTarget, nullptr);
+}
+
+// The scan, which reads the grids once per tile, against the scan as the rules
+// state it, on random crowded neighbourhoods: electrons, oxygens and buildings
+// of every size, living, remains and finished, blocked terrain, the map's
+// edges, oxygens between two tiles and with every kind of target already.
+TEST(OxygenScan, MatchesTheRingByRingScan)
+{
+    std::mt19937 rng(5150u);
+    auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+    int electronTargets = 0, buildingTargets = 0, none = 0;
+    for (int map = 0; map < 80; ++map) {
+        const int w = roll(4, 20), h = roll(4, 20);
+        std::vector<test::Cell> walls;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (roll(0, 9) == 0)
+                    walls.push_back({x, y, "7"});
+        test::Board board(test::LevelText(w, h, walls));
+        Level& level = board.GetLevel();
+        std::vector<Object*> objects;
+        std::vector<Character::Oxygen*> oxygens;
+        for (int i = roll(2, w * h / 5 + 2); i > 0; --i) {
+            Coordinates at{roll(0, w - 1), roll(0, h - 1)};
+            Object* o = nullptr;
+            switch (roll(0, 3)) {
+            case 0: o = new Character::Electron(at); break;
+            case 1: {
+                auto* oxygen = new Character::Oxygen(at);
+                oxygens.push_back(oxygen);
+                o = oxygen;
+                break;
+            }
+            default:
+                o = new Building::Building(Building::Building::TRACK, at,
+                                           CoordinatesSize{roll(1, 3), roll(1, 3)}, "track2", 100);
+            }
+            board.Add(o);
+            objects.push_back(o);
+            if (o->type == Object::CHARACTER && roll(0, 3) == 0 && at.x + 1 < w) {
+                o->position.x += roll(1, 31); // between two tiles, holding both
+                level.SetObject({at.x + 1, at.y}, o);
+            }
+            if (roll(0, 5) == 0)
+                o->SetLife(roll(-1, 0), false);
+        }
+        for (Character::Oxygen* oxygen : oxygens) {
+            if (oxygen->life <= 0)
+                continue;
+            for (int kind = 0; kind < 3; ++kind) {
+                // No target, a building, or a unit (no scan then).
+                oxygen->attackTarget = nullptr;
+                if (kind > 0) {
+                    Object* o = objects[size_t(roll(0, int(objects.size()) - 1))];
+                    if (o != oxygen && (o->type == Object::BUILDING) == (kind == 1))
+                        oxygen->attackTarget = o;
+                }
+                Object* const before = oxygen->attackTarget;
+                test::ReferenceOxygenScan(*oxygen);
+                Object* const expected = oxygen->attackTarget;
+                oxygen->attackTarget = before;
+                // Update(0) scans, then the unit's own update, which plans
+                // toward the target and may drop it: plan the expected one too.
+                oxygen->Update(0);
+                Object* const fast = oxygen->attackTarget;
+                oxygen->attackTarget = expected;
+                oxygen->Character::Character::Update(0);
+                ASSERT_EQ(fast, oxygen->attackTarget)
+                    << "map " << map << ": oxygen at pixel " << oxygen->position.x << "," << oxygen->position.y;
+                electronTargets += expected && expected->type == Object::CHARACTER && expected != before;
+                buildingTargets += expected && expected->type == Object::BUILDING && expected != before;
+                none += !expected;
+                oxygen->attackTarget = nullptr;
+                oxygen->path.clear();
+            }
+        }
+    }
+    EXPECT_GE(electronTargets, 50);
+    EXPECT_GE(buildingTargets, 50);
+    EXPECT_GE(none, 15);
 }
