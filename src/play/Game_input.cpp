@@ -309,6 +309,10 @@ void Game::Order(Coordinates tile)
     Object* o = OrderTarget(tile);
     if (o && level->GetObject(tile) != o)
         tile = o->Tile(); // aimed at by its picture: marked where it is
+    // Its own order now: no longer kept on its way with a group.
+    groupMove.erase(std::remove_if(groupMove.begin(), groupMove.end(),
+                                   [&](const Walker& w) { return w.unit == unit; }),
+                    groupMove.end());
     const int32_t sign = OrderUnit(*unit, tile, o);
     if (o && commandMode == COMMAND_ATTACK)
         level->AddOneShotSprite("cursor_attack", tile);
@@ -387,7 +391,7 @@ void Game::OrderGroup(const std::vector<Character::Character*>& units, Coordinat
         if (answer != SIGN_NONE)
             sign = answer;
     }
-    // Only the last group move is kept going; its members' other moves end.
+    // Only the last group move is kept on its way.
     groupMove.clear();
     if (!onTarget)
         for (size_t i = 0; i < units.size(); ++i)

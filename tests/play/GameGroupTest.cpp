@@ -535,6 +535,19 @@ TEST_F(GameGroupTest, OneMemberOrOneElectronIsOrderedAsBefore)
     EXPECT_EQ(U(E1)->path.back().x, OXYGEN.x);
     EXPECT_EQ(U(E1)->path.back().y, OXYGEN.y);
     EXPECT_TRUE(U(E2)->path.empty());
+
+    // A member of a group move told on its own to stay where it is stays:
+    // the group move no longer keeps it on its way.
+    Select({E3, E4});
+    Click({10, 14}, SDL_BUTTON_RIGHT);
+    Click(E3);
+    Click(E3, SDL_BUTTON_RIGHT);
+    EXPECT_TRUE(U(E3)->path.empty());
+    for (int i = 0; i < 300; ++i)
+        Frame(50);
+    EXPECT_EQ(U(E3)->Tile(), E3);
+    EXPECT_TRUE(U(E4)->path.empty());
+    EXPECT_NE(U(E4)->Tile(), E4) << "the other went on";
 }
 
 TEST_F(GameGroupTest, MembersThatDieLeaveTheGroupAndTheNextIsShown)
