@@ -11,7 +11,7 @@ three fields; their gaps are the routes east.
   peace, and a fight that reaches the base reaches the gatherers.
 - Four in the south-east corner of the home field: the first group, to meet
   with a few electrons at once.
-- The middle field: thirteen in the north, close enough to fight as one,
+- The middle field: fourteen in the north, close enough to fight as one,
   the big test; trios in the south, and a third mine in the middle.
 - Behind the eastern wall: trios, and the last stand of three trios side
   by side in the south-east.
@@ -98,11 +98,11 @@ OBJECTS = [
     ("o", 17, 14),
     # Four in the south-east corner of the home field: the first group.
     ("o", 12, 26), ("o", 13, 27), ("o", 11, 25), ("o", 13, 24),
-    # Middle field: thirteen in the north, in bands close enough to fight as
+    # Middle field: fourteen in the north, in bands close enough to fight as
     # one; trios in the south and the south-east.
     ("o", 20, 3), ("o", 21, 4), ("o", 20, 5),
     ("o", 26, 4), ("o", 27, 5), ("o", 25, 5),
-    ("o", 23, 3), ("o", 23, 5), ("o", 24, 2), ("o", 22, 1),
+    ("o", 23, 3), ("o", 23, 5), ("o", 24, 2), ("o", 22, 1), ("o", 25, 1),
     ("o", 22, 9), ("o", 23, 8), ("o", 24, 9),
     ("o", 21, 24), ("o", 22, 24), ("o", 23, 25),
     ("o", 27, 26), ("o", 28, 27), ("o", 26, 27),
