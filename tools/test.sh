@@ -60,21 +60,28 @@ t0=$(date +%s)
 builds=(normal asan fuzz package web)
 pids=()
 for b in "${builds[@]}"; do
-  "build_$b" >"$logs/build-$b.log" 2>&1 </dev/null &
+  (
+    "build_$b" >"$logs/build-$b.log" 2>&1 </dev/null
+    code=$?
+    echo "$(($(date +%s) - t0))" >"$logs/build-$b.seconds"
+    exit "$code"
+  ) &
   pids+=($!)
 done
 build_failed=0
+took=()
 for i in "${!builds[@]}"; do
   if ! wait "${pids[$i]}"; then
     echo "=== build ${builds[$i]} FAILED:" >&2
     tail -n 60 "$logs/build-${builds[$i]}.log" >&2
     build_failed=1
   fi
+  took+=("${builds[$i]} $(cat "$logs/build-${builds[$i]}.seconds" 2>/dev/null || echo "?") s")
 done
 [ "$build_failed" -eq 0 ] || exit 1
 export TARVELIN_DEB
 TARVELIN_DEB="$(tail -n 1 "$logs/package.path")"
-echo "=== built in $(($(date +%s) - t0)) s"
+echo "=== built in $(($(date +%s) - t0)) s (each done after: $(IFS=,; echo "${took[*]}" | sed 's/,/, /g'))"
 
 # --- Every test. The real-window scripts mostly wait for the game and the X
 # server, so ctest runs more tests at once than there are cores.
