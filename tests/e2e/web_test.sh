@@ -28,12 +28,19 @@ e2e_launch desktop "$root" "$bin"
 shots="$tmp/desktop"
 # settled NAME: as the browser walk takes a screen whose units move: a picture
 # once the fades are over (less than a tenth of the window changes), then
-# one taken a moment later; what differs between them is what moves.
+# later ones; what differs between them is what moves. The later ones span
+# more than a unit's whole animation (four frames of 120 or 140 ms), so a
+# unit that shows another frame in the browser's picture is seen moving here.
 settled() {
+  local i
   e2e_still "$shots/$1-settling.png" 2500 48000
   e2e_paused e2e_grab "$shots/$1.png"
   sleep 0.3
   e2e_paused e2e_grab "$shots/$1-later.png"
+  for i in 2 3 4 5 6; do
+    sleep 0.13
+    e2e_paused e2e_grab "$shots/$1-later$i.png"
+  done
 }
 e2e_wait_states 1
 e2e_still "$shots/intro.png" paused

@@ -3,9 +3,11 @@
 usage: compare.py BROWSER_SHOTS DESKTOP_SHOTS NAME[:moving] ...
 A still screen must match pixel for pixel within 2 levels of each channel.
 On a screen whose units move (NAME:moving), each side has two pictures
-(NAME.png, NAME-later.png); a pixel may differ more only where it moves on
+(NAME.png, NAME-later.png, and maybe more NAME-later*.png); a pixel may
+differ more only where it moves on
 either side, or within 2 pixels of that. Prints each screen's figures; fails on any other difference."""
 
+import glob
 import os
 import sys
 
@@ -32,6 +34,15 @@ def over(a, b):
     return m
 
 
+def later_moves(first, folder, name):
+    """Where the later pictures of a side (NAME-later*.png) differ from its first."""
+    m = None
+    for f in sorted(glob.glob(os.path.join(folder, glob.escape(name) + "-later*.png"))):
+        d = over(first, Image.open(f).convert("RGB"))
+        m = d if m is None else ImageChops.lighter(m, d)
+    return m
+
+
 def count(mask):
     return mask.histogram()[255]
 
@@ -52,8 +63,7 @@ def main():
         if kind == "moving":
             # A unit's picture between its two looks (another step of its
             # animation) may reach a pixel or two past where it moved.
-            moves = ImageChops.lighter(over(a, load(web, name + "-later")),
-                                       over(b, load(desk, name + "-later")))
+            moves = ImageChops.lighter(later_moves(a, web, name), later_moves(b, desk, name))
             moves = moves.filter(ImageFilter.MaxFilter(5))
             moving = count(ImageChops.multiply(wrong, moves))
             wrong = ImageChops.subtract(wrong, moves)
