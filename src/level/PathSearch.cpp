@@ -139,6 +139,17 @@ void PathSearch::Clear()
     }
     touched.clear();
     backQueue.clear();
+    // The rare search that reached over much of the board gives its room
+    // back: what stays between searches is a small share of the board.
+    const size_t keep = cells.size() / 8;
+    if (now.capacity() > keep)
+        std::vector<Entry>().swap(now);
+    if (later.capacity() > keep)
+        std::vector<Entry>().swap(later);
+    if (touched.capacity() > keep)
+        std::vector<int32_t>().swap(touched);
+    if (backQueue.capacity() > keep)
+        std::vector<int32_t>().swap(backQueue);
 }
 
 int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinates goal,
