@@ -77,13 +77,15 @@ public:
     size_t Bytes() const;
 
 private:
-    // Bits of a tile's byte. Bits 0-1 say what stands there; the others belong
-    // to the search in progress, and mean one thing in the guided search and
-    // another in the floods.
+    // Bits of a tile's byte. Bits 0-1 (STANDING) are the level's: what stands
+    // there, kept by CellChanged. Bits 2-7 are the search's, and each of its
+    // three ways (straight runs, guided, floods) gives them its own meaning,
+    // hence the names with equal values: Find clears every tile a way marked
+    // before it tries the next, so no way ever reads another's bits.
     enum Bits : uint8_t {
-        WALL = 1, // blocked terrain, or the border around the map
-        HELD = 2, // held by an object: ask the occupant
-        WHAT = 3, // EMPTY (0), WALL or HELD
+        WALL = 1,     // blocked terrain, or the border around the map
+        HELD = 2,     // held by an object: only the occupant tells whether it is passable
+        STANDING = 3, // the level's bits: EMPTY (0), WALL or HELD
         // Guided.
         COUNT = 28,    // 0: not seen; else 4 x (1 + step count modulo 5)
         CLOSED = 32,   // the count is the tile's distance to the destination
@@ -93,9 +95,13 @@ private:
         FORTH_DEAD = 4, // the run from the start found no way on from here
         BACK_DEAD = 8,  // ... nor the run from the destination
         // Floods.
-        FROM_START = 4,
-        FROM_GOAL = 8,
-        LINK = 48, // from the start: the side it was found from; from the goal: the layer modulo 3
+        FROM_START = 4, // found by the flood from the start
+        FROM_GOAL = 8,  // found by the flood from the destination
+        // Two bits beside the flood's mark: from the start, the move (0-3:
+        // left, right, up, down) that found the tile, so the route can be read
+        // back; from the destination, its layer modulo 3, so a step onto the
+        // next layer nearer is told from one sideways or back.
+        LINK = 48,
     };
     static constexpr int COUNT_SHIFT = 2, LINK_SHIFT = 4;
     // What Distance gives when it hands the search over to the floods.
