@@ -117,9 +117,12 @@ void Game::Update(unsigned int elapsed)
     if (camera.y + int64_t(mapView->h) > levelHeight)
         camera.y = static_cast<int32_t>(levelHeight - mapView->h);
 
-    // The view may still be scrolled over a paused board.
-    if (paused)
+    // The view may still be scrolled over a paused board, and the buttons
+    // follow what is picked meanwhile.
+    if (paused) {
+        EnableButtons();
         return;
+    }
 
     level->Update(elapsed);
     KeepGroupMoving(elapsed);
@@ -132,15 +135,19 @@ void Game::Update(unsigned int elapsed)
         return; // this screen is gone
     }
 
+    EnableButtons();
+    if (buildMode == BUILD_ELECTRON)
+        BuildElectron();
+}
+
+void Game::EnableButtons()
+{
     trackButton.SetEnabled(copper >= buildCosts[BUILD_TRACK]);
     powerButton.SetEnabled(copper >= buildCosts[BUILD_POWER]);
     groundButton.SetEnabled(copper >= buildCosts[BUILD_GROUND]);
     auto* mcu = dynamic_cast<Building::MCU*>(selected);
     electronButton.SetEnabled(mcu && mcu->powered && mcu->grounded &&
                               copper >= buildCosts[BUILD_ELECTRON]);
-
-    if (buildMode == BUILD_ELECTRON)
-        BuildElectron();
 }
 
 // Looks for a free tile in the ring around the selected MCU, rows outer and

@@ -179,6 +179,8 @@ private:
                                          const std::vector<Character::Character*>& units) const;
     void HandleNotification(const SDL_UserEvent& note);
     void BuildElectron();
+    // What the player can pay for, and the Electron button for the selection.
+    void EnableButtons();
     bool IsBuildable(Coordinates tile) const;
     // Gather the frame's layers of each view (and remake its base when the
     // camera or the HUD picture changed) without drawing them yet.

@@ -139,6 +139,39 @@ TEST_F(GamePauseTest, AnElectronPaidForWhilePausedIsBuiltWhenPlayGoesOn)
     EXPECT_EQ(g->copper, copper - Game::buildCosts[Game::BUILD_ELECTRON]);
 }
 
+// The Electron button follows the selection while paused too: a wired MCU
+// picked after pausing takes the order, anything else picked instead is
+// refused at once with its reason.
+TEST_F(GamePauseTest, TheElectronButtonFollowsASelectionMadeWhilePaused)
+{
+    mcu->powered = mcu->grounded = true;
+    struct Case {
+        const char* what;
+        bool mcuBefore, mcuAfter;
+        int32_t buildMode, sign;
+    } cases[] = {
+        {"MCU picked while paused", false, true, Game::BUILD_ELECTRON, Game::SIGN_NONE},
+        {"MCU let go while paused", true, false, Game::BUILD_NONE, Game::SIGN_SELECT_MCU},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        g->selected = c.mcuBefore ? static_cast<Object*>(mcu) : walker;
+        Frame();
+        Key(SDLK_p);
+        ASSERT_TRUE(g->IsPaused());
+        g->selected = c.mcuAfter ? static_cast<Object*>(mcu) : walker;
+        Frame(50);
+        test::PushClickOn(g->electronButton);
+        PumpEvents();
+        EXPECT_EQ(g->buildMode, c.buildMode);
+        EXPECT_EQ(g->refusal.sign, c.sign);
+        g->electronButton.Deactivate(true);
+        PumpEvents();
+        g->refusal = Game::Refusal{};
+        Key(SDLK_p);
+    }
+}
+
 TEST_F(GamePauseTest, NothingIsPlacedWhilePausedAndBuildModesStillSwitch)
 {
     Key(SDLK_p);
