@@ -199,8 +199,17 @@ void Game::ReleaseMap(const SDL_MouseButtonEvent& release)
     const bool drag = DragBox(corner, size);
     pressed = false;
     dragging = false;
-    if (drag)
-        SelectBox(corner, size, pressAdds);
+    if (!drag)
+        return;
+    // The HUD hides the board beneath it: the box ends at the view's edge.
+    const int64_t x1 =
+        std::min<int64_t>(int64_t(corner.x) + size.w, int64_t(camera.x) + mapView->w);
+    const int64_t y1 =
+        std::min<int64_t>(int64_t(corner.y) + size.h, int64_t(camera.y) + mapView->h);
+    if (x1 <= corner.x || y1 <= corner.y)
+        return;
+    size = {static_cast<uint32_t>(x1 - corner.x), static_cast<uint32_t>(y1 - corner.y)};
+    SelectBox(corner, size, pressAdds);
 }
 
 bool Game::DragBox(Position& corner, Size& size) const

@@ -241,6 +241,26 @@ TEST_F(GameGroupTest, ShiftClickAddsOrRemovesOneElectronAndAPlainClickStartsAgai
     EXPECT_EQ(Selection(), Members({E1, E4, E5}));
 }
 
+TEST_F(GameGroupTest, ABoxDraggedOntoTheHudStopsAtTheViewsEdge)
+{
+    // (17,2) shows in the 600-pixel view and (18,2) in part, up to its 24th
+    // column; (19,2) and (21,2) lie under the HUD, out of sight.
+    Restart(test::LevelText(40, 19, {{17, 2, "e"}, {18, 2, "e"}, {19, 2, "e"}, {21, 2, "e"}}));
+    const std::vector<Object*> seen = {level->GetObject({17, 2}), level->GetObject({18, 2})};
+    struct Case {
+        const char* what;
+        int x0, x1;
+    } cases[] = {
+        {"released on the HUD", Px(17, 0) - 10, 780},
+        {"started on the edge, dragged backwards", 599, Px(17, 0) - 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Drag(c.x0, Px(2, 0) - 10, c.x1, Px(2, 20));
+        EXPECT_EQ(Selection(), seen);
+    }
+}
+
 TEST_F(GameGroupTest, EKeySelectsEveryElectronInViewOnly)
 {
     // A board larger than the view, scrolled: electrons off the view stay out.
