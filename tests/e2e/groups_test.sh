@@ -201,12 +201,15 @@ for _ in $(seq 600); do
 done
 wm_up || e2e_fail "openbox did not take the display within 30 s"
 map_state() { xwininfo -id "$window" | awk '/Map State:/ { print $3 }'; }
+# Minimised is what the window manager says (WM_STATE Iconic): while it takes
+# the window over, the window is unmapped for a moment without being so.
+iconic() { xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
 for _ in $(seq 600); do
   xdotool windowminimize "$window" 2>/dev/null || true
-  [ "$(map_state)" != IsViewable ] && break
+  iconic && [ "$(map_state)" != IsViewable ] && break
   sleep 0.1
 done
-[ "$(map_state)" != IsViewable ] || e2e_fail "the window could not be minimised"
+iconic && [ "$(map_state)" != IsViewable ] || e2e_fail "the window could not be minimised"
 sleep 0.5
 xdotool windowmap "$window" windowactivate --sync "$window" 2>/dev/null || xdotool windowmap "$window"
 for _ in $(seq 600); do
