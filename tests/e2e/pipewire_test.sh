@@ -45,20 +45,16 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_STATE_HOME"
 bus_pid=
 server_pids=()
 rec_pid=
-game_pid=
-finish() {
-  local status=$? pid
-  [ -z "$game_pid" ] || e2e_stop "$game_pid"
+# At the end the recorder, the servers and the bus go too, then what the
+# e2e library started (a failed run keeps its logs and recordings).
+stop_sound() {
+  local pid
   [ -z "$rec_pid" ] || e2e_stop "$rec_pid"
   for pid in "${server_pids[@]}"; do e2e_stop "$pid"; done
   [ -z "$bus_pid" ] || e2e_stop "$bus_pid"
-  if [ "$status" -ne 0 ] && [ -z "${E2E_KEEP:-}" ]; then
-    E2E_KEEP=$(mktemp -d "${TMPDIR:-/tmp}/tarvelin-pipewire-failed-XXXXXX")
-    echo "pipewire_test: logs and recordings kept in $E2E_KEEP" >&2
-  fi
-  e2e_cleanup
 }
-trap finish EXIT
+e2e_traps
+trap 'code=$?; stop_sound; (exit "$code"); e2e_finish' EXIT
 
 # poll SECONDS COMMAND...: until the command succeeds; 1 when time runs out.
 poll() {
@@ -123,51 +119,21 @@ wait_recorded() {
   done
 }
 
-# launch LABEL DATA_DIR ENV...: the game from the directory holding DATA_DIR,
-# line-buffered; sets log, err, window.
+# launch LABEL DATA_DIR ENV...: the game from the directory holding DATA_DIR
+# with the sound driver ENV names (the stack's default without one), through
+# e2e_launch; log, err and game_pid name its output and process.
 launch() {
   local label=$1 dir=$2
   shift 2
-  log="$tmp/$label.stdout"
-  err="$tmp/$label.stderr"
-  e2e_start_game "$dir" "$log" "$err" env "$@" \
-    ASAN_OPTIONS="verify_asan_link_order=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}" stdbuf -oL "$bin"
+  e2e_launch "$label" "$dir" env -u SDL_AUDIODRIVER "$@" "$bin"
+  log=$E2E_LOG
+  err=$E2E_ERR
   game_pid=$E2E_GAME_PID
-  window=$(e2e_wait_window '^Tarvelin$' 60) ||
-    e2e_fail "$label: no window: $(tail -n 5 "$log"; errors)"
-  e2e_check_stack "$game_pid"
-  xdotool mousemove --window "$window" 400 300
 }
 # The end of the game's standard error, without ALSA's line for each retry.
 errors() { grep -v '^ALSA lib' "$err" | tail -n 5 || true; }
-states() { grep -c '^Set state as: ' "$log" || true; }
-wait_states() {
-  local n=$1 end=$((SECONDS + 120))
-  while [ "$(states)" -lt "$n" ]; do
-    e2e_alive "$game_pid" || e2e_fail "the game ended before switch $n: $(tail -n 5 "$log"; errors)"
-    [ "$SECONDS" -lt "$end" ] || e2e_fail "still $(states) switches after 120 s, expected $n"
-    sleep 0.05
-  done
-}
-# until_state N ACTION...: repeats the action until the game made switch N
-# (an input that comes during a fade-out is dropped by the game).
-until_state() {
-  local n=$1 i end
-  shift
-  for i in $(seq 10); do
-    [ "$(states)" -ge "$n" ] && return 0
-    "$@"
-    end=$((SECONDS + 10))
-    while [ "$(states)" -lt "$n" ] && [ "$SECONDS" -lt "$end" ]; do
-      e2e_alive "$game_pid" || e2e_fail "the game ended before switch $n: $(tail -n 5 "$log"; errors)"
-      sleep 0.05
-    done
-  done
-  [ "$(states)" -ge "$n" ] || e2e_fail "$* did not lead to switch $n"
-}
-key() { xdotool mousemove --window "$window" 400 300 key "$1"; }
 e2e_menu_buttons "$root"
-click_play() { xdotool mousemove --window "$window" $play_at click 1; }
+click_play() { e2e_game_click $play_at; }
 
 # The playing streams while the game runs, one per line (see recording.py),
 # once one has its format; every one must be the game's.
@@ -189,10 +155,8 @@ wait_streams() {
 
 quit_game() {
   local label=$1
-  key Alt_L+F4
-  e2e_wait_exit "$game_pid" 60 || e2e_fail "$label: still running 60 s after left Alt+F4"
-  game_pid=
-  [ "$E2E_EXIT_CODE" = 0 ] || e2e_fail "$label: exit code $E2E_EXIT_CODE: $(tail -n 5 "$log"; errors)"
+  e2e_game_key Alt_L+F4
+  e2e_game_ended "$label"
   grep -qx 'Game closed~!' "$log" || e2e_fail "$label: no closing line"
 }
 
@@ -210,8 +174,8 @@ server_goes_away() {
       sleep 0.1
     done
   fi
-  n=$(($(states) + 1))
-  until_state "$n" key Escape
+  n=$(($(e2e_states) + 1))
+  e2e_until_switch "$n" e2e_game_key Escape
   quit_game "$label"
   e2e_ok "$label: the game plays on when the sound server goes away${line:+ (\"$line\")}, and quits with 0"
 }
@@ -248,10 +212,10 @@ pitch_run() {
   wait_streams "$label"
   rate=$(grep -o $'\t[0-9]*$' <<<"$streams" | tr -d '\t' | head -n 1)
   [ "$device_rate" = - ] || [ "$rate" = "$device_rate" ] || e2e_fail "$label: the device runs at $rate Hz, expected $device_rate"
-  wait_states 1
+  e2e_wait_states 1
   wait_recorded "$(recorded)" 1
-  until_state 2 key Escape
-  until_state 3 click_play
+  e2e_until_switch 2 e2e_game_key Escape
+  e2e_until_switch 3 click_play
   wait_recorded "$(recorded)" 1
   stop_recording
   local found
@@ -275,16 +239,16 @@ wait_streams walk
 e2e_ok "the default driver: the stream shows as Tarvelin ($(cut -f2 <<<"$streams" | head -n 1))"
 # Each screen's part of the recording runs from the switch to it, as the game
 # reports it, to the switch away; at least a second of each is recorded.
-wait_states 1
+e2e_wait_states 1
 intro_from=$(recorded)
 wait_recorded "$intro_from" 1
-until_state 2 key Escape
+e2e_until_switch 2 e2e_game_key Escape
 menu_from=$(recorded)
 wait_recorded "$menu_from" 1
-until_state 3 click_play
+e2e_until_switch 3 click_play
 story_from=$(recorded)
 wait_recorded "$story_from" 1
-until_state 4 key space
+e2e_until_switch 4 e2e_game_key space
 play_from=$(recorded)
 wait_recorded "$play_from" "${PIPEWIRE_TEST_PLAY_SECONDS:-2}"
 play_to=$(recorded)
