@@ -84,10 +84,12 @@ start_server() {
   pipewire-pulse >"$log.pulse.log" 2>&1 &
   server_pids+=($!)
   poll 60 pactl info || e2e_fail "pipewire-pulse does not answer: $(cat "$log.pulse.log")"
-  pactl load-module module-null-sink sink_name="$sink" rate=48000 channels=2 >/dev/null ||
-    e2e_fail "no null sink"
-  pactl set-default-sink "$sink"
+  # A server that has only just started may answer "Not supported" until its
+  # session manager is ready, so each step is polled.
+  poll 60 pactl load-module module-null-sink sink_name="$sink" rate=48000 channels=2 ||
+    e2e_fail "no null sink: $(pactl load-module module-null-sink sink_name="$sink" 2>&1)"
   poll 60 sh -c "pactl list short sinks | grep -q '$sink'" || e2e_fail "the null sink did not appear"
+  poll 60 pactl set-default-sink "$sink" || e2e_fail "the null sink cannot be the default: $(pactl set-default-sink "$sink" 2>&1)"
 }
 stop_server() {
   local pid
