@@ -204,12 +204,26 @@ map_state() { xwininfo -id "$window" | awk '/Map State:/ { print $3 }'; }
 # Minimised is what the window manager says (WM_STATE Iconic): while it takes
 # the window over, the window is unmapped for a moment without being so.
 iconic() { xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state: Iconic'; }
+managed() { xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state: Normal'; }
 for _ in $(seq 600); do
-  xdotool windowminimize "$window" 2>/dev/null || true
-  iconic && [ "$(map_state)" != IsViewable ] && break
+  managed && break
   sleep 0.1
 done
-iconic && [ "$(map_state)" != IsViewable ] || e2e_fail "the window could not be minimised"
+managed || e2e_fail "openbox did not take the window over within 60 s"
+# Minimised for good: half a second of looks in a row that find it so (on a
+# busy machine the manager's first answer may be undone as it settles).
+held=0
+for _ in $(seq 600); do
+  if iconic && [ "$(map_state)" != IsViewable ]; then
+    held=$((held + 1))
+    [ "$held" -ge 5 ] && break
+  else
+    held=0
+    xdotool windowminimize "$window" 2>/dev/null || true
+  fi
+  sleep 0.1
+done
+[ "$held" -ge 5 ] || e2e_fail "the window could not be minimised"
 sleep 0.5
 xdotool windowmap "$window" windowactivate --sync "$window" 2>/dev/null || xdotool windowmap "$window"
 for _ in $(seq 600); do
