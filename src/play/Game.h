@@ -150,6 +150,7 @@ private:
     // Gives unit the order for tile (holding o, or none); the sign when the
     // unit cannot carry it out, SIGN_NONE when it takes it.
     int32_t OrderUnit(Character::Character& unit, Coordinates tile, Object* o);
+    void MarkOrder(Coordinates tile, const Object* o);
     void ClickHud(const SDL_MouseButtonEvent& click);
     // A refused click: the "refused" sound and a sign for SIGN_TIME.
     void Refuse(int32_t sign, bool onMap, Position at);

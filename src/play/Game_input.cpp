@@ -323,12 +323,7 @@ void Game::Order(Coordinates tile)
                                    [&](const Walker& w) { return w.unit == unit; }),
                     groupMove.end());
     const int32_t sign = OrderUnit(*unit, tile, o);
-    if (o && commandMode == COMMAND_ATTACK)
-        level->AddOneShotSprite("cursor_attack", tile);
-    else if (o && commandMode == COMMAND_GATHER)
-        level->AddOneShotSprite("cursor_gather", tile);
-    else
-        level->AddOneShotSprite("cursor_goto", tile);
+    MarkOrder(tile, o);
     if (sign == SIGN_NONE)
         Answer("ack.ogg", ACK_MS);
     else
@@ -406,12 +401,7 @@ void Game::OrderGroup(const std::vector<Character::Character*>& units, Coordinat
         for (size_t i = 0; i < units.size(); ++i)
             groupMove.push_back({units[i], spots[i], units[i]->position, 0, 0});
     groupMoveTile = tile;
-    if (o && commandMode == COMMAND_ATTACK)
-        level->AddOneShotSprite("cursor_attack", tile);
-    else if (o && commandMode == COMMAND_GATHER)
-        level->AddOneShotSprite("cursor_gather", tile);
-    else
-        level->AddOneShotSprite("cursor_goto", tile);
+    MarkOrder(tile, o);
     if (taken)
         Answer("ack.ogg", ACK_MS);
     else
@@ -530,6 +520,17 @@ std::vector<Coordinates> Game::SpreadTiles(Coordinates tile,
 // A unit takes an attack or gather order only on a target it may have, and
 // drops it at its next update when no route leads there; asked here first,
 // so the player hears at once what the unit will do.
+// The marker where an order lands: the target's kind in its mode, else a move.
+void Game::MarkOrder(Coordinates tile, const Object* o)
+{
+    if (o && commandMode == COMMAND_ATTACK)
+        level->AddOneShotSprite("cursor_attack", tile);
+    else if (o && commandMode == COMMAND_GATHER)
+        level->AddOneShotSprite("cursor_gather", tile);
+    else
+        level->AddOneShotSprite("cursor_goto", tile);
+}
+
 int32_t Game::OrderUnit(Character::Character& unit, Coordinates tile, Object* o)
 {
     if (o && commandMode == COMMAND_ATTACK) {

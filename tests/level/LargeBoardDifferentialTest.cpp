@@ -19,6 +19,7 @@
 #include "reference/ReferenceConnections.h"
 #include "reference/ReferenceSearch.h"
 #include "support/GameFixture.h"
+#include "support/Sanitized.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -33,17 +34,7 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
+using test::SANITIZED;
 
 constexpr int SIZE = 1024, ROOM = 32;
 constexpr int STRIP = 514, STRIP_WIDTH = 5; // the corridors: rows and columns 514 to 518

@@ -16,6 +16,7 @@
 #include "reference/ReferenceSearch.h"
 #include "support/Boards.h"
 #include "support/GameFixture.h"
+#include "support/Sanitized.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,17 +29,7 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool SANITIZED = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool SANITIZED = true;
-#else
-constexpr bool SANITIZED = false;
-#endif
-#else
-constexpr bool SANITIZED = false;
-#endif
+using test::SANITIZED;
 
 std::string Show(const std::deque<Coordinates>& path)
 {
