@@ -170,21 +170,30 @@ int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinate
     // from the destination that tries the vertical step back first. Both run,
     // a step each in turn, each marking the tiles it found no way on from;
     // the first to arrive gives the route, and the first to run dry proves
-    // that no route is that short.
+    // that no route is that short. Each run's stack is also the first way
+    // from its end to its top that goes on toward the other end, if any does;
+    // so a run that steps onto the other's stack has the route: its own stack
+    // up to there, then the other's back. That cuts off, for each run, the
+    // dead ends the other one already walked past.
     uint8_t* const cellAt = cells.data();
     const int32_t origin = At(start.x, start.y), goalAt = At(goal.x, goal.y);
     const int32_t dx = goal.x > start.x ? 1 : -1, dy = goal.y > start.y ? 1 : -1;
     forth.assign(1, Trail{origin, start.x, start.y, 0});
     back.assign(1, Trail{goalAt, goal.x, goal.y, 0});
-    // One step of a run: 1 when it arrives, -1 when it has run dry, else 0.
+    cellAt[origin] = static_cast<uint8_t>(cellAt[origin] | FORTH_ON);
+    cellAt[goalAt] = static_cast<uint8_t>(cellAt[goalAt] | BACK_ON);
+    touched.push_back(origin);
+    touched.push_back(goalAt);
+    int32_t meeting = -1;
+    // One step of a run: 1 when it arrives or meets the other (at meeting),
+    // -1 when it has run dry, else 0.
     auto advance = [&](std::vector<Trail>& run, bool outward) -> int {
         Trail& top = run.back();
         const uint8_t dead = outward ? FORTH_DEAD : BACK_DEAD;
+        const uint8_t on = outward ? FORTH_ON : BACK_ON, other = outward ? BACK_ON : FORTH_ON;
         if (top.side == 2) {
-            const uint8_t v = cellAt[top.at];
-            if (!(v & (FORTH_DEAD | BACK_DEAD)))
-                touched.push_back(top.at);
-            cellAt[top.at] = static_cast<uint8_t>(v | dead);
+            uint8_t& v = cellAt[top.at];
+            v = static_cast<uint8_t>((v & ~on) | dead);
             run.pop_back();
             return run.empty() ? -1 : 0;
         }
@@ -203,11 +212,16 @@ int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinate
             y += outward ? dy : -dy;
             n += (outward ? dy : -dy) * stride;
         }
-        if (n == (outward ? goalAt : origin))
-            return 1;
         const uint8_t v = cellAt[n];
+        if (v & other) {
+            meeting = n;
+            return 1;
+        }
         if ((v & dead) || ((v & STANDING) && !Passable(walker, n)))
             return 0;
+        if (!(v & (FORTH_DEAD | BACK_DEAD | FORTH_ON | BACK_ON)))
+            touched.push_back(n);
+        cellAt[n] = static_cast<uint8_t>(v | on);
         run.push_back(Trail{n, x, y, 0});
         return 0;
     };
@@ -216,19 +230,28 @@ int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinate
         const int forward = advance(forth, true);
         if (forward < 0)
             return -1;
-        if (forward > 0) {
-            for (size_t k = 1; k < forth.size(); ++k)
-                path.push_back(Coordinates{forth[k].x, forth[k].y});
-            break;
-        }
-        const int backward = advance(back, false);
+        const int backward = forward > 0 ? 0 : advance(back, false);
         if (backward < 0)
             return -1;
-        if (backward > 0) {
-            for (size_t k = back.size() - 1; k > 0; --k)
-                path.push_back(Coordinates{back[k].x, back[k].y});
-            break;
-        }
+        if (forward == 0 && backward == 0)
+            continue;
+        // The route: the start's stack up to the meeting tile, then the
+        // destination's from there back. The run that stepped there has not
+        // stacked it; arriving is meeting the other's bottom.
+        size_t ahead = forth.size(), behind = back.size() - 1;
+        if (forward > 0)
+            while (back[behind].at != meeting)
+                --behind;
+        else
+            while (forth[--ahead].at != meeting) {
+            }
+        if (forward == 0)
+            ++ahead;
+        for (size_t k = 1; k < ahead; ++k)
+            path.push_back(Coordinates{forth[k].x, forth[k].y});
+        for (size_t k = behind; k > 0; --k)
+            path.push_back(Coordinates{back[k].x, back[k].y});
+        break;
     }
     if (withGoal)
         path.push_back(goal);

@@ -94,6 +94,8 @@ private:
         // Straight runs.
         FORTH_DEAD = 4, // the run from the start found no way on from here
         BACK_DEAD = 8,  // ... nor the run from the destination
+        FORTH_ON = 16,  // on the stack of the run from the start
+        BACK_ON = 32,   // ... of the run from the destination
         // Floods.
         FROM_START = 4, // found by the flood from the start
         FROM_GOAL = 8,  // found by the flood from the destination
