@@ -94,35 +94,81 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
                                 Passable(walker, goal - stride) || Passable(walker, goal + stride)))
             continue;
         const bool building = LivingBuilding(goal);
-        int32_t length = Straight(walker, start, targets[i], !building, path);
-        if (length >= 0) {
-            Clear();
-            if (length > 0 && !(length == 1 && building))
+        const size_t kept = path.size();
+        Coordinates from = start;
+        bool arrived = false;
+        const int32_t walked = Corridor(walker, targets[i], !building, path, from, arrived);
+        if (walked < 0) {
+            path.resize(kept);
+            continue;
+        }
+        if (arrived) {
+            if (path.size() > kept)
                 return true;
             continue;
+        }
+        // The rest of the way from the corridor's fork. A route onto a living
+        // building leaves it out, so one step onto it adds no tile.
+        int32_t length = Straight(walker, from, targets[i], !building, path);
+        if (length < 0) {
+            Clear();
+            length = Distance(walker, from, targets[i]);
+            if (length == FLOOD) {
+                Clear();
+                length = Flood(walker, from, targets[i], !building, path);
+                for (size_t k = 0; k < startFlooded; ++k)
+                    cells[static_cast<size_t>(fromStart[k])] &= STANDING;
+                for (size_t k = 0; k < goalFlooded; ++k)
+                    cells[static_cast<size_t>(fromGoal[k])] &= STANDING;
+            } else if (length > 0 && !(length == 1 && building)) {
+                Walk(walker, from, targets[i], length, !building, path);
+            }
         }
         Clear();
-        length = Distance(walker, start, targets[i]);
-        if (length == FLOOD) {
-            Clear();
-            length = Flood(walker, start, targets[i], !building, path);
-            for (size_t k = 0; k < startFlooded; ++k)
-                cells[static_cast<size_t>(fromStart[k])] &= STANDING;
-            for (size_t k = 0; k < goalFlooded; ++k)
-                cells[static_cast<size_t>(fromGoal[k])] &= STANDING;
-            if (length > 0 && !(length == 1 && building))
-                return true;
-            continue;
-        }
-        // Found straight from the start onto a living building: an empty route.
-        if (length > 0 && !(length == 1 && building)) {
-            Walk(walker, start, targets[i], length, !building, path);
-            Clear();
+        if (length > 0 && path.size() > kept)
             return true;
-        }
-        Clear();
+        path.resize(kept);
     }
     return false;
+}
+
+int32_t PathSearch::Corridor(const Object* walker, Coordinates goal, bool withGoal,
+                             std::deque<Coordinates>& path, Coordinates& at, bool& arrived)
+{
+    // Each tile of a corridor has one way on, so the plain search's route
+    // has no choice there: it is walked, without marks, until the
+    // destination is next to it, a fork, or the end of the way. A way that
+    // ends has nothing past it, so neither has the start. It cannot run in
+    // a ring: the tile where a ring closes has two ways on.
+    const int32_t step[4] = {-1, 1, -stride, stride};
+    const int32_t goalAt = At(goal.x, goal.y);
+    int32_t c = At(at.x, at.y), previous = -1, x = at.x, y = at.y, walked = 0;
+    for (;;) {
+        if (c - 1 == goalAt || c + 1 == goalAt || c - stride == goalAt || c + stride == goalAt) {
+            arrived = true;
+            if (withGoal)
+                path.push_back(goal);
+            return walked;
+        }
+        int ways = 0, next = 0;
+        for (int side = 0; side < 4; ++side) {
+            const int32_t n = c + step[side];
+            if (n != previous && Passable(walker, n)) {
+                ++ways;
+                next = side;
+            }
+        }
+        if (ways != 1) {
+            at = Coordinates{x, y};
+            return ways == 0 ? -1 : walked;
+        }
+        previous = c;
+        c += step[next];
+        x += DX[next];
+        y += DY[next];
+        ++walked;
+        path.push_back(Coordinates{x, y});
+    }
 }
 
 // The list costs one index read and one scattered byte write per marked

@@ -120,6 +120,12 @@ private:
     Coordinates TileOf(int32_t at) const { return Coordinates{at % stride - 1, at / stride - 1}; }
     bool Passable(const Object* walker, int32_t at) const;
     bool LivingBuilding(int32_t at) const;
+    // From a start with one way on, walks the corridor it lies in, appending
+    // each tile to path, to the first tile with two ways on (left in at) or
+    // next to goal (then arrived, and goal appended when withGoal). Returns
+    // the tiles walked, or -1 when the way ends first: there is no route.
+    int32_t Corridor(const Object* walker, Coordinates goal, bool withGoal,
+                     std::deque<Coordinates>& path, Coordinates& at, bool& arrived);
     // When a route exists that only ever steps toward goal, appends the first
     // of them to path (leaving out goal itself unless withGoal) and returns
     // its length; otherwise returns -1.
