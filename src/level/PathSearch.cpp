@@ -109,10 +109,14 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         }
         // The rest of the way from the corridor's fork. A route onto a living
         // building leaves it out, so one step onto it adds no tile.
-        int32_t length = Straight(walker, from, targets[i], !building, path);
+        // A start boxed in (its straight run ran dry first) is searched from:
+        // the guided search then pays for the small side's detours, not for
+        // all the ground open toward the other.
+        bool boxedIn = false;
+        int32_t length = Straight(walker, from, targets[i], !building, path, boxedIn);
         if (length < 0) {
             Clear();
-            length = Distance(walker, from, targets[i]);
+            length = Distance(walker, from, targets[i], boxedIn);
             if (length == FLOOD) {
                 Clear();
                 length = Flood(walker, from, targets[i], !building, path);
@@ -121,7 +125,7 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
                 for (size_t k = 0; k < goalFlooded; ++k)
                     cells[static_cast<size_t>(fromGoal[k])] &= STANDING;
             } else if (length > 0 && !(length == 1 && building)) {
-                Walk(walker, from, targets[i], length, !building, path);
+                Walk(walker, from, targets[i], length, !building, path, boxedIn);
             }
         }
         Clear();
@@ -204,7 +208,7 @@ void PathSearch::Clear()
 }
 
 int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinates goal,
-                             bool withGoal, std::deque<Coordinates>& path)
+                             bool withGoal, std::deque<Coordinates>& path, bool& boxedIn)
 {
     // Every route as long as the crow's way steps only toward goal, across
     // and down (or up) the rectangle between the two; the plain search's
@@ -274,8 +278,10 @@ int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinate
     const int32_t length = std::abs(goal.x - start.x) + std::abs(goal.y - start.y);
     for (;;) {
         const int forward = advance(forth, true);
-        if (forward < 0)
+        if (forward < 0) {
+            boxedIn = true;
             return -1;
+        }
         const int backward = forward > 0 ? 0 : advance(back, false);
         if (backward < 0)
             return -1;
@@ -304,8 +310,13 @@ int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinate
     return length;
 }
 
-int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinates goal)
+int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinates goal,
+                             bool outward)
 {
+    // From the start the roles swap: the search runs from it to the
+    // destination, which the flood alongside then starts from.
+    if (outward)
+        std::swap(start, goal);
     uint8_t* const cellAt = cells.data();
     const int32_t step[4] = {-1, 1, -stride, stride};
     const int32_t origin = At(start.x, start.y), goalAt = At(goal.x, goal.y);
@@ -341,7 +352,9 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
     cellAt[goalAt] = static_cast<uint8_t>(cellAt[goalAt] | (1 << COUNT_SHIFT));
     touched.push_back(goalAt);
     now.push_back(Entry{goalAt, goal.x});
-    backVisit(origin);
+    // The far end starts the flood whatever stands there: it is only left.
+    cellAt[origin] = static_cast<uint8_t>(cellAt[origin] | REACHED);
+    backQueue.push_back(origin);
 
     // Until the start is next to a tile taken (a route exists, and that
     // tile's estimate, the route's length, is the least), or one side runs
@@ -415,7 +428,7 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
 }
 
 void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length,
-                      bool withGoal, std::deque<Coordinates>& path)
+                      bool withGoal, std::deque<Coordinates>& path, bool outward)
 {
     // A tile lies on a shortest route when its steps from the start plus its
     // distance to the destination make the length. One the guided search
@@ -426,7 +439,10 @@ void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal,
     // each tile the walk steps on lies as many steps from the start as it
     // can, so one that led nowhere once leads nowhere ever; and a taken
     // neighbour's distance is within two of the one asked for, so its count
-    // modulo 5 answers.
+    // modulo 5 answers. When the search ran from the start, a tile it took
+    // knows its steps from there instead, and any other can lie on such a
+    // route only where the rest of it is the crow's way: the same walk, with
+    // the two tests swapped.
     uint8_t* const cellAt = cells.data();
     const int32_t step[4] = {-1, 1, -stride, stride};
     const int32_t goalAt = At(goal.x, goal.y);
@@ -458,11 +474,12 @@ void PathSearch::Walk(const Object* walker, Coordinates start, Coordinates goal,
         if (v & DEAD)
             continue;
         if (v & CLOSED) {
-            const int32_t wanted = length - depth - 1;
+            const int32_t wanted = outward ? depth + 1 : length - depth - 1;
             if (wanted < 0 || ((v & COUNT) >> COUNT_SHIFT) != wanted % 5 + 1)
                 continue;
-        } else if (std::abs(x - start.x) + std::abs(y - start.y) != depth + 1 ||
-                   depth + 1 + std::abs(x - goal.x) + std::abs(y - goal.y) > length) {
+        } else if (outward ? depth + 1 + std::abs(x - goal.x) + std::abs(y - goal.y) != length
+                             : std::abs(x - start.x) + std::abs(y - start.y) != depth + 1 ||
+                                   depth + 1 + std::abs(x - goal.x) + std::abs(y - goal.y) > length) {
             continue;
         }
         if (!Passable(walker, n))

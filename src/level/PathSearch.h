@@ -128,22 +128,25 @@ private:
                      std::deque<Coordinates>& path, Coordinates& at, bool& arrived);
     // When a route exists that only ever steps toward goal, appends the first
     // of them to path (leaving out goal itself unless withGoal) and returns
-    // its length; otherwise returns -1.
+    // its length; otherwise returns -1, and sets boxedIn when the run from
+    // the start was the first to find no way on.
     int32_t Straight(const Object* walker, Coordinates start, Coordinates goal, bool withGoal,
-                     std::deque<Coordinates>& path);
+                     std::deque<Coordinates>& path, bool& boxedIn);
     // The length of the shortest route from start to goal, -1 when there is
     // none, or FLOOD when the floods are to find it. Leaves each tile it took
-    // with its distance to goal.
-    int32_t Distance(const Object* walker, Coordinates start, Coordinates goal);
+    // with its distance to goal, or from start when outward (it then runs
+    // from there).
+    int32_t Distance(const Object* walker, Coordinates start, Coordinates goal, bool outward);
     // The length of the shortest route from start to goal, or -1 when there is
     // none; when there is one, appends it to path, leaving out goal itself
     // unless withGoal.
     int32_t Flood(const Object* walker, Coordinates start, Coordinates goal, bool withGoal,
                   std::deque<Coordinates>& path);
     // Appends to path the first of the shortest routes of the given length,
-    // leaving out goal itself unless withGoal.
+    // leaving out goal itself unless withGoal; outward tells which way
+    // Distance ran.
     void Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length,
-              bool withGoal, std::deque<Coordinates>& path);
+              bool withGoal, std::deque<Coordinates>& path, bool outward);
     void Clear();
 
     const Level& level;
