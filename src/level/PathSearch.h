@@ -9,19 +9,27 @@
 // one found first among its neighbours one step nearer, and tiles one step
 // from the start are found in the order of their own routes. So a search may
 // find the distance any way it likes and then read that route off directly.
-// Two ways are used, chosen by what the first one meets:
+// Four ways are used, each where the one before cannot finish:
 //
-// - Guided: a best-first search from the destination back to the start,
-//   guided by the distance as the crow walks (never more than the real one,
-//   and off by at most one between neighbours), stops at the first neighbour
-//   of the start it takes. On open ground it runs straight there instead of
-//   flooding everything nearer, and every tile it takes knows its own
-//   distance to the destination. The route is then walked from the start,
-//   trying the moves in their order and keeping to tiles that a shortest
-//   route can pass: a tile the first search took says so at once, and any
-//   other can only where it lies as far from the start as the crow walks. A
-//   tile that leads nowhere is marked and never tried again, so the walk
-//   costs at most what it can step on.
+// - Corridor: from a start with one way on, the route has no choice until
+//   the first fork, so that stretch is walked without marks.
+// - Straight: when some route is as long as the crow's way, the first one
+//   steps across whenever it still can. A depth-first run from each end
+//   finds it; a run that steps onto the other's stack has the route, and one
+//   that runs dry proves there is none that short.
+// - Guided: a best-first search from the destination back to the start
+//   (from the start, when its straight run was the one to run dry: the side
+//   boxed in is the cheap one to search), guided by the distance as the crow
+//   walks (never more than the real one, and off by at most one between
+//   neighbours), stops at the first neighbour of the other end it takes.
+//   On open ground it runs straight there instead of flooding everything
+//   nearer, and every tile it takes knows its own distance to where it
+//   began. The route is then walked from the start, trying the moves in
+//   their order and keeping to tiles that a shortest route can pass: a tile
+//   the first search took says so at once, and any other only where the
+//   route's stretch on its far side is the crow's way. A tile that leads
+//   nowhere is marked and never tried again, so the walk costs at most what
+//   it can step on.
 // - Flood: once the guided search has proven the route half as long again
 //   as the crow's way (a maze, a winding corridor, a long way round), the
 //   guide no longer saves anything, and two breadth-first floods, one from
