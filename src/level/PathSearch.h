@@ -27,7 +27,8 @@
 //   began. The route is then walked from the start, trying the moves in
 //   their order and keeping to tiles that a shortest route can pass: a tile
 //   the first search took says so at once, and any other only where the
-//   route's stretch on its far side is the crow's way. A tile that leads
+//   stretch between it and the end that search did not begin from is the
+//   crow's way. A tile that leads
 //   nowhere is marked and never tried again, so the walk costs at most what
 //   it can step on.
 // - Flood: once the guided search has proven the route half as long again
