@@ -46,8 +46,8 @@ double ProcessMB(const char* field)
 double LevelBytes(Level& level)
 {
     return double(level.Terrain().capacity() * sizeof(int32_t) + level.TerrainUsed().capacity() +
-                  level.ObjectGrid().capacity() * sizeof(Object*) + level.objects.capacity() * sizeof(Object*) +
-                  level.GetPathSearch().Bytes());
+                  level.ObjectGrid().capacity() * sizeof(Object*) + level.HeldBits().capacity() * sizeof(uint64_t) +
+                  level.objects.capacity() * sizeof(Object*) + level.GetPathSearch().Bytes());
 }
 
 // A walker on a board of blocked terrain, and where it is sent.

@@ -4,9 +4,34 @@
 
 #include <algorithm>
 
+const DrawIndex::Book* DrawIndex::Lookup(const Object* o) const
+{
+    const uint32_t slot = o->drawSlot;
+    if (slot < books.size() && books[slot].object == o)
+        return &books[slot];
+    if (elsewhere.empty())
+        return nullptr;
+    auto found = elsewhere.find(o);
+    return found == elsewhere.end() ? nullptr : &books[found->second];
+}
+
+DrawIndex::Book& DrawIndex::BookOf(Object* o)
+{
+    if (const Book* b = Lookup(o))
+        return books[static_cast<size_t>(b - books.data())];
+    const uint32_t slot = static_cast<uint32_t>(books.size());
+    books.emplace_back();
+    books.back().object = o;
+    if (o->drawSlot == Object::NO_DRAW_SLOT)
+        o->drawSlot = slot;
+    else
+        elsewhere.emplace(o, slot);
+    return books.back();
+}
+
 void DrawIndex::Listed(Object* o)
 {
-    Book& b = books[o];
+    Book& b = BookOf(o);
     if (b.entries == 0)
         b.order = nextOrder++; // appended: after everything listed
     else if (b.entries == 1)
@@ -19,10 +44,10 @@ void DrawIndex::Listed(Object* o)
 
 void DrawIndex::Unlisted(Object* o)
 {
-    auto found = books.find(o);
-    if (found == books.end() || found->second.entries == 0)
+    const Book* found = Lookup(o);
+    if (!found || found->entries == 0)
         return;
-    Book& b = found->second;
+    Book& b = books[static_cast<size_t>(found - books.data())];
     if (b.entries == 2)
         --duplicates;
     --b.entries;
@@ -35,13 +60,13 @@ void DrawIndex::CellWritten(Object* was, Object* now)
     if (was == now)
         return;
     if (was) {
-        Book& b = books[was];
+        Book& b = BookOf(was);
         if (b.cells > 0)
             --b.cells;
         Sort(was, b);
     }
     if (now) {
-        Book& b = books[now];
+        Book& b = BookOf(now);
         ++b.cells;
         Sort(now, b);
     }
@@ -49,10 +74,10 @@ void DrawIndex::CellWritten(Object* was, Object* now)
 
 bool DrawIndex::Find(const Object* o, uint64_t& order) const
 {
-    auto found = books.find(o);
-    if (found == books.end() || found->second.entries == 0)
+    const Book* found = Lookup(o);
+    if (!found || found->entries == 0)
         return false;
-    order = found->second.order;
+    order = found->order;
     return true;
 }
 
@@ -65,7 +90,7 @@ void DrawIndex::Sort(Object* o, Book& b)
     } else if (!isLoose && b.looseAt != SIZE_MAX) {
         Object* last = loose.back();
         loose[b.looseAt] = last;
-        books[last].looseAt = b.looseAt;
+        BookOf(last).looseAt = b.looseAt;
         loose.pop_back();
         b.looseAt = SIZE_MAX;
     }

@@ -71,6 +71,9 @@ void Level::WriteCell(Coordinates c, Object* occupant, bool blocked)
     drawIndex.CellWritten(objectGrid[index], occupant);
     objectGrid[index] = occupant;
     terrainUsed[index] = blocked;
+    uint64_t& held = heldBits[static_cast<size_t>(c.y) * heldWordsPerRow + static_cast<size_t>(c.x) / 64];
+    const uint64_t bit = uint64_t(1) << (static_cast<uint32_t>(c.x) % 64);
+    held = occupant ? held | bit : held & ~bit;
     pathSearch.CellChanged(c);
     changed = true;
 }
@@ -127,12 +130,23 @@ void Level::Update(unsigned int elapsed)
         changed = false;
     }
 
+    // Finished objects leave the list, and the living units of the rest are
+    // counted, in one pass over the list.
     oxygenCount = 0;
     electronCount = 0;
     objects.erase(std::remove_if(objects.begin(), objects.end(),
                                  [this](Object* o) {
-                                     if (o->life >= 0)
+                                     if (o->life >= 0) {
+                                         const Character::Character* unit = o->AsCharacter();
+                                         if (o->life != 0 && unit) {
+                                             auto kind = unit->characterType;
+                                             if (kind == Character::Character::ELECTRON)
+                                                 ++electronCount;
+                                             else if (kind == Character::Character::OXYGEN)
+                                                 ++oxygenCount;
+                                         }
                                          return false;
+                                     }
                                      // A track leaving the list no longer starts a search.
                                      if (o->type == Object::BUILDING)
                                          connectionsChanged = true;
@@ -140,16 +154,6 @@ void Level::Update(unsigned int elapsed)
                                      return true;
                                  }),
                   objects.end());
-    for (const Object* o : objects) {
-        const Character::Character* unit = o->AsCharacter();
-        if (o->life == 0 || !unit)
-            continue;
-        auto kind = unit->characterType;
-        if (kind == Character::Character::ELECTRON)
-            ++electronCount;
-        else if (kind == Character::Character::OXYGEN)
-            ++oxygenCount;
-    }
 }
 
 void Level::Update(SDL_Event&) {}

@@ -34,6 +34,18 @@ public:
     void SetObject(Coordinates c, Object* object);
     bool IsCoordinatesValid(Coordinates c) const;
     bool IsTerrainUsed(Coordinates c) const;
+    // IsTerrainUsed(c) && !GetObject(c): blocked with nothing standing there,
+    // or off the map, a tile no route ends on. Reads the occupied bits first,
+    // so a unit's tile costs no look at the grids.
+    bool IsBareWall(Coordinates c) const
+    {
+        if (!IsCoordinatesValid(c))
+            return true;
+        const size_t word = static_cast<size_t>(c.y) * heldWordsPerRow + static_cast<size_t>(c.x) / 64;
+        if ((heldBits[word] >> (static_cast<uint32_t>(c.x) % 64)) & 1)
+            return false;
+        return terrainUsed[Index(c)] != 0;
+    }
     void AddOneShotSprite(std::string name, Coordinates c);
 
     void Update(unsigned int elapsed);
@@ -62,6 +74,12 @@ public:
     const std::vector<int32_t>& Terrain() const { return terrain; }
     const std::vector<uint8_t>& TerrainUsed() const { return terrainUsed; } // blocked flags
     const std::vector<Object*>& ObjectGrid() const { return objectGrid; }   // occupants, not owning
+    // Bit x % 64 of word x / 64 of row y is set when tile x, y has an
+    // occupant (living or not): a square of the map is read a word a row,
+    // and the occupant grid only where there is one. HeldWordsPerRow words a
+    // row; bits past the width are clear.
+    const std::vector<uint64_t>& HeldBits() const { return heldBits; }
+    size_t HeldWordsPerRow() const { return heldWordsPerRow; }
 
     OwnedSurface tilesImage;
     OwnedSurface freeImage;
@@ -88,6 +106,8 @@ private:
     std::vector<int32_t> terrain;     // never written after loading
     std::vector<uint8_t> terrainUsed;
     std::vector<Object*> objectGrid;
+    std::vector<uint64_t> heldBits;
+    size_t heldWordsPerRow = 0;
     std::vector<std::unique_ptr<Object>> owned;
     std::unordered_set<Object*> ownedSet;
     PathSearch pathSearch;

@@ -119,10 +119,14 @@ void Level::Load(const std::string& name)
             terrain.assign(cells, 0);
             terrainUsed.assign(cells, 0);
             objectGrid.assign(cells, nullptr);
+            heldWordsPerRow = (w + 63) / 64;
+            heldBits.assign(heldWordsPerRow * h, 0);
         } catch (const std::bad_alloc&) {
             terrain.clear();
             terrainUsed.clear();
             objectGrid.clear();
+            heldBits.clear();
+            heldWordsPerRow = 0;
             throw "Level too large: out of memory for its grids";
         }
         width = w;

@@ -70,7 +70,7 @@ void Character::GoTo(Coordinates tile, bool keepTargets)
         gatherTarget = nullptr;
     }
     Coordinates start = RestartPath();
-    if (level->IsTerrainUsed(tile) && !level->GetObject(tile))
+    if (level->IsBareWall(tile))
         return;
     level->GetPathSearch().Find(this, start, &tile, 1, path);
 }
@@ -107,7 +107,7 @@ void Character::PlanToward(const Object* target)
     for (int32_t r = 0; r < rows; ++r) {
         for (int32_t c = 0; c < columns; ++c) {
             Coordinates tile{top.x + c, top.y + r};
-            if (level->IsTerrainUsed(tile) && !level->GetObject(tile))
+            if (level->IsBareWall(tile))
                 continue; // GoTo plans nothing toward such a tile
             if (count == PathSearch::MAX_TARGETS) {
                 level->GetPathSearch().Find(this, start, tiles, count, path);
@@ -141,7 +141,7 @@ bool Character::CanReach(Coordinates tile) const
     const Coordinates start = PlanStart(*this);
     if (start.x == tile.x && start.y == tile.y)
         return true;
-    if (level->IsTerrainUsed(tile) && !level->GetObject(tile))
+    if (level->IsBareWall(tile))
         return false;
     std::deque<Coordinates> route;
     if (level->GetPathSearch().Find(this, start, &tile, 1, route))

@@ -59,6 +59,10 @@ public:
     Character::Character* AsCharacter();
     const Character::Character* AsCharacter() const;
 
+    // Where the level's draw index keeps its notes on the object; only the
+    // index writes it.
+    static constexpr uint32_t NO_DRAW_SLOT = UINT32_MAX;
+    uint32_t drawSlot = NO_DRAW_SLOT;
     Type type;
     Position position;
     Size size;

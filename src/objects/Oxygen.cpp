@@ -22,7 +22,9 @@ Oxygen::~Oxygen() = default;
 // max(-dx, dx + 1, -dy, dy + 1), and each square is read row by row, so the
 // first of a kind met is the one of the smallest ring and, within it, the
 // first row by row: one pass over the largest square, reading the grids,
-// finds both.
+// finds both. The pass reads the level's occupied bits a word at a time and
+// the grids only where a tile has an occupant, left to right: a crowd's
+// squares then cost a few words each, not a line of pointers per row.
 void Oxygen::Update(unsigned int elapsed)
 {
     if (life <= 0)
@@ -35,26 +37,37 @@ void Oxygen::Update(unsigned int elapsed)
         const int32_t right = std::min(ox + searchRadius - 1, width - 1);
         const uint8_t* const used = level->TerrainUsed().data();
         Object* const* const grid = level->ObjectGrid().data();
+        const uint64_t* const held = level->HeldBits().data();
+        const size_t words = level->HeldWordsPerRow();
         Object *electron = nullptr, *building = nullptr;
         int32_t electronRing = searchRadius + 1, buildingRing = searchRadius + 1;
-        for (int32_t y = top; y <= bottom; ++y) {
+        for (int32_t y = top; y <= bottom && left <= right; ++y) {
             const int32_t dy = y - oy, rowRing = std::max(-dy, dy + 1);
             const size_t row = static_cast<size_t>(y) * static_cast<size_t>(width);
-            for (int32_t x = left; x <= right; ++x) {
-                Object* o = grid[row + static_cast<size_t>(x)];
-                if (!o || !(used[row + static_cast<size_t>(x)] || o->life > 0))
-                    continue;
-                const int32_t dx = x - ox, ring = std::max({rowRing, -dx, dx + 1});
-                if (o->type == Object::BUILDING) {
-                    if (ring < buildingRing) {
-                        building = o;
-                        buildingRing = ring;
-                    }
-                } else if (ring < electronRing) {
-                    const Character* unit = o->AsCharacter();
-                    if (unit && unit->characterType == ELECTRON) {
-                        electron = o;
-                        electronRing = ring;
+            const uint64_t* const heldRow = held + static_cast<size_t>(y) * words;
+            for (int32_t word = left / 64; word <= right / 64; ++word) {
+                uint64_t bits = heldRow[word];
+                if (word == left / 64)
+                    bits &= ~uint64_t(0) << (left % 64);
+                if (word == right / 64 && right % 64 != 63)
+                    bits &= (uint64_t(1) << (right % 64 + 1)) - 1;
+                for (; bits != 0; bits &= bits - 1) {
+                    const int32_t x = word * 64 + __builtin_ctzll(bits);
+                    Object* o = grid[row + static_cast<size_t>(x)];
+                    if (!(used[row + static_cast<size_t>(x)] || o->life > 0))
+                        continue;
+                    const int32_t dx = x - ox, ring = std::max({rowRing, -dx, dx + 1});
+                    if (o->type == Object::BUILDING) {
+                        if (ring < buildingRing) {
+                            building = o;
+                            buildingRing = ring;
+                        }
+                    } else if (ring < electronRing) {
+                        const Character* unit = o->AsCharacter();
+                        if (unit && unit->characterType == ELECTRON) {
+                            electron = o;
+                            electronRing = ring;
+                        }
                     }
                 }
             }

@@ -8,6 +8,7 @@
 #include "reference/ReferenceScan.h"
 #include "support/GameFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <random>
@@ -162,13 +163,19 @@ TEST(OxygenScan, HuntsDownAnElectronOnTheLevel)
 // state it, on random crowded neighbourhoods: electrons, oxygens and buildings
 // of every size, living, remains and finished, blocked terrain, the map's
 // edges, oxygens between two tiles and with every kind of target already.
+// The later maps are wider than a word of the occupied bits, their objects
+// in a band across the 64th or 128th column, so squares span two words.
 TEST(OxygenScan, MatchesTheRingByRingScan)
 {
     std::mt19937 rng(5150u);
     auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-    int electronTargets = 0, buildingTargets = 0, none = 0;
-    for (int map = 0; map < 80; ++map) {
-        const int w = roll(4, 20), h = roll(4, 20);
+    int electronTargets = 0, buildingTargets = 0, none = 0, acrossWords = 0;
+    for (int map = 0; map < 120; ++map) {
+        const bool wide = map >= 80;
+        const int w = wide ? roll(66, 140) : roll(4, 20), h = roll(4, 20);
+        const int seam = wide && w > 130 && roll(0, 1) ? 128 : 64;
+        const int bandLeft = wide ? seam - 8 : 0, bandRight = wide ? std::min(seam + 7, w - 1) : w - 1;
+        const int band = bandRight - bandLeft + 1;
         std::vector<test::Cell> walls;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -178,8 +185,8 @@ TEST(OxygenScan, MatchesTheRingByRingScan)
         Level& level = board.GetLevel();
         std::vector<Object*> objects;
         std::vector<Character::Oxygen*> oxygens;
-        for (int i = roll(2, w * h / 5 + 2); i > 0; --i) {
-            Coordinates at{roll(0, w - 1), roll(0, h - 1)};
+        for (int i = roll(2, band * h / 5 + 2); i > 0; --i) {
+            Coordinates at{roll(bandLeft, bandRight), roll(0, h - 1)};
             Object* o = nullptr;
             switch (roll(0, 3)) {
             case 0: o = new Character::Electron(at); break;
@@ -225,6 +232,9 @@ TEST(OxygenScan, MatchesTheRingByRingScan)
                 oxygen->Character::Character::Update(0);
                 ASSERT_EQ(fast, oxygen->attackTarget)
                     << "map " << map << ": oxygen at pixel " << oxygen->position.x << "," << oxygen->position.y;
+                const int x = oxygen->Tile().x;
+                acrossWords += wide && (x - oxygen->searchRadius) / 64 != (x + oxygen->searchRadius - 1) / 64 &&
+                               expected && expected != before;
                 electronTargets += expected && expected->type == Object::CHARACTER && expected != before;
                 buildingTargets += expected && expected->type == Object::BUILDING && expected != before;
                 none += !expected;
@@ -236,4 +246,5 @@ TEST(OxygenScan, MatchesTheRingByRingScan)
     EXPECT_GE(electronTargets, 50);
     EXPECT_GE(buildingTargets, 50);
     EXPECT_GE(none, 15);
+    EXPECT_GE(acrossWords, 30);
 }
