@@ -23,7 +23,7 @@ size_t PathSearch::Bytes() const
     return cells.capacity() + (forth.capacity() + back.capacity()) * sizeof(Trail) + (now.capacity() + later.capacity()) * sizeof(Entry) +
            (touched.capacity() + backQueue.capacity() + fromStart.capacity() + fromGoal.capacity()) *
                sizeof(int32_t) +
-           trail.capacity() * sizeof(Trail);
+           trail.capacity() * sizeof(Trail) + memory.Bytes();
 }
 
 uint8_t PathSearch::CellOf(size_t index) const
@@ -37,8 +37,10 @@ void PathSearch::CellChanged(Coordinates c)
 {
     if (cells.empty() || !level.IsCoordinatesValid(c))
         return;
-    uint8_t& t = cells[static_cast<size_t>(At(c.x, c.y))];
+    const int32_t at = At(c.x, c.y);
+    uint8_t& t = cells[static_cast<size_t>(at)];
     t = static_cast<uint8_t>((t & ~STANDING) | CellOf(level.Index(c)));
+    memory.Touched(c.x + 1, c.y + 1, at);
 }
 
 void PathSearch::Prepare()
@@ -55,6 +57,7 @@ void PathSearch::Prepare()
             cells[static_cast<size_t>(At(x, y))] = CellOf(level.Index(Coordinates{x, y}));
     touched.clear();
     backQueue.clear();
+    memory.Reset(stride, h + 2);
 }
 
 // A held tile is passable when it holds the walker itself, or remains on
@@ -116,16 +119,32 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         int32_t length = Straight(walker, from, targets[i], !building, path, boxedIn);
         if (length < 0) {
             Clear();
-            length = Distance(walker, from, targets[i], boxedIn);
+            // Past the straight runs: a failure proven before may still hold,
+            // and a hunt that needed the floods most often needs them again.
+            const int32_t fork = At(from.x, from.y);
+            if (memory.Unreachable(*this, walker, fork, goal)) {
+                path.resize(kept);
+                continue;
+            }
+            length = memory.FloodsBefore(walker, goal) ? FLOOD : Distance(walker, from, targets[i], boxedIn);
             if (length == FLOOD) {
+                memory.Flooded(walker, goal);
                 Clear();
                 length = Flood(walker, from, targets[i], !building, path);
+                if (length < 0)
+                    memory.Failed(*this, walker, fork, goal, startRanDry ? fromStart.data() : fromGoal.data(),
+                                  startRanDry ? startFlooded : goalFlooded, startRanDry);
                 for (size_t k = 0; k < startFlooded; ++k)
                     cells[static_cast<size_t>(fromStart[k])] &= STANDING;
                 for (size_t k = 0; k < goalFlooded; ++k)
                     cells[static_cast<size_t>(fromGoal[k])] &= STANDING;
             } else if (length > 0 && !(length == 1 && building)) {
                 Walk(walker, from, targets[i], length, !building, path, boxedIn);
+            } else if (length < 0) {
+                // The guided search runs from the start when boxed in, its
+                // flood then from the destination.
+                const std::vector<int32_t>& ranDry = startRanDry == boxedIn ? touched : backQueue;
+                memory.Failed(*this, walker, fork, goal, ranDry.data(), ranDry.size(), startRanDry);
             }
         }
         Clear();
@@ -367,8 +386,10 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
     int turn = 0;
     for (;;) {
         if (now.empty()) {
-            if (later.empty())
+            if (later.empty()) {
+                startRanDry = outward;
                 return -1;
+            }
             now.swap(later);
             estimate += 2;
             if (estimate > giveUp)
@@ -419,8 +440,10 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
         if (met || ++turn < FORWARD_SHARE)
             continue;
         turn = 0;
-        if (backHead == backQueue.size())
+        if (backHead == backQueue.size()) {
+            startRanDry = !outward;
             return -1;
+        }
         const int32_t at = backQueue[backHead++];
         for (int32_t s : step)
             backVisit(at + s);
@@ -518,8 +541,10 @@ int32_t PathSearch::Flood(const Object* walker, Coordinates start, Coordinates g
 
     while (last < 0) {
         const size_t startSize = startFlooded - startLayer, goalSize = goalFlooded - goalLayer;
-        if (startSize == 0 || goalSize == 0)
+        if (startSize == 0 || goalSize == 0) {
+            startRanDry = startSize == 0;
             return -1;
+        }
         if (startSize <= goalSize) {
             // Layer a + 1 from the start. No tile of it lies within b of the
             // destination but those the destination's flood has, so the

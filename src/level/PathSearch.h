@@ -57,6 +57,7 @@
 // kept for the next.
 
 #include "frame/Types.h"
+#include "level/SearchMemory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -84,8 +85,11 @@ public:
 
     // What the search's state holds, in bytes.
     size_t Bytes() const;
+    const SearchMemory& Memory() const { return memory; }
 
 private:
+    friend class SearchMemory; // asks Passable
+
     // Bits of a tile's byte. Bits 0-1 (STANDING) are the level's: what stands
     // there, kept by CellChanged. Bits 2-7 are the search's, and each of its
     // three ways (straight runs, guided, floods) gives them its own meaning,
@@ -166,9 +170,11 @@ private:
     std::vector<int32_t> backQueue; // the guided search's flood from the start
     std::vector<int32_t> fromStart, fromGoal; // the floods, layer after layer
     size_t startFlooded = 0, goalFlooded = 0; // ... and how many tiles each holds
+    bool startRanDry = false;                 // which of them a failure left closed
     struct Trail {
         int32_t at, x, y, side;
     };
     std::vector<Trail> trail; // the route walk's tiles so far, each with its next move
     std::vector<Trail> forth, back; // the straight runs' tiles so far
+    SearchMemory memory;            // failures proven, while they hold
 };
