@@ -21,10 +21,6 @@ constexpr size_t BLOCK_LOG = 1024;
 
 } // namespace
 
-uint32_t SearchMemory::epoch = 0;
-
-void SearchMemory::Forget() { ++epoch; }
-
 void SearchMemory::Reset(int32_t rowLength, int32_t rows)
 {
     // Row() is exact below 2^26 tiles and 2^14 to a row; a larger board
@@ -254,6 +250,7 @@ bool SearchMemory::Grow(Region& r, const PathSearch& search, int32_t at)
             r.held.push_back(t);
     };
     grown.clear();
+    const bool opening = !Has(r, at);
     join(at);
     for (size_t k = 0; k < grown.size(); ++k) {
         for (int32_t s : step) {
@@ -266,7 +263,8 @@ bool SearchMemory::Grow(Region& r, const PathSearch& search, int32_t at)
             join(n);
         }
     }
-    ++counts.grown;
+    if (opening || grown.size() > 1)
+        ++counts.grown;
     return true;
 }
 
@@ -275,10 +273,10 @@ bool SearchMemory::Catch(Region& r, const PathSearch& search)
     // Kept true for the region's live tiles (passable for its walker now):
     // every passable tile next to one is in the region. A tile written since
     // the last check is either shut (nothing follows), live (what it opens
-    // onto must join), or outside (it joins if it opens onto a live tile).
-    // Any other pair of neighbours is as it was at the last check. The held
-    // tiles written in or next to the region are listed.
-    const int32_t step[4] = {-1, 1, -stride, stride};
+    // onto must join), or outside (it joins, with what it opens onto, if it
+    // is next to a live tile). Any other pair of neighbours is as it was at
+    // the last check. The held tiles written in or next to the region are
+    // listed.
     const uint64_t since = r.seen;
     if (since == writes)
         return true;
@@ -286,9 +284,8 @@ bool SearchMemory::Catch(Region& r, const PathSearch& search)
     for (int32_t by = r.top >> 5; by <= (r.top + r.rows - 1) >> 5; ++by) {
         for (int32_t bx = r.left >> 5; bx <= (r.left + r.columns - 1) >> 5; ++bx) {
             const Block& b = blocks[static_cast<size_t>(by * blockColumns + bx)];
-            if (b.lost > since) {
+            if (b.lost > since)
                 return false;
-            }
             if (b.log.empty() || b.log.back().write <= since)
                 continue;
             auto first = std::upper_bound(b.log.begin(), b.log.end(), since,
@@ -302,19 +299,11 @@ bool SearchMemory::Catch(Region& r, const PathSearch& search)
                     r.held.push_back(t);
                 if (!Open(search, walker, t))
                     continue;
-                if (in) {
-                    for (int32_t s : step)
-                        if (!Has(r, t + s) && Open(search, walker, t + s) && !Grow(r, search, t + s))
-                            return false;
-                } else {
-                    for (int32_t s : step) {
-                        if (Live(r, search, walker, t + s)) {
-                            if (!Grow(r, search, t))
-                                return false;
-                            break;
-                        }
-                    }
-                }
+                if (!in && !(Live(r, search, walker, t - 1) || Live(r, search, walker, t + 1) ||
+                             Live(r, search, walker, t - stride) || Live(r, search, walker, t + stride)))
+                    continue;
+                if (!Grow(r, search, t))
+                    return false;
             }
         }
     }
@@ -376,7 +365,7 @@ bool SearchMemory::Unreachable(const PathSearch& search, const Object* walker, i
     // ended.
     auto proves = [&](size_t k) {
         Region& r = regions[k];
-        if (r.epoch != epoch || !Catch(r, search)) {
+        if (!Catch(r, search)) {
             ++counts.ended;
             Drop(k);
             return false;
@@ -424,7 +413,6 @@ void SearchMemory::Failed(const PathSearch& search, const Object* walker, int32_
     if (blocks.empty())
         blocks.resize(static_cast<size_t>(blockColumns) * static_cast<size_t>(blockRows));
     r.seen = writes;
-    r.epoch = epoch;
     r.used = ++clock;
     words += r.bits.size();
     Watch(r, 1);

@@ -19,9 +19,10 @@
 // tile away from it does not matter, and a tile next to it that has opened
 // joins the region with all it leads to when that is little and ends there,
 // or else ends the region. An ended region is dropped and the search runs as
-// before, so the results are those of the plain search. The occupant's life
-// that passability reads changes with a write of its cells, but for a
-// revival, which forgets every region.
+// before, so the results are those of the plain search. Passability also
+// reads the occupant's life, but what opens a tile (a death, a unit leaving)
+// always writes its cell; only a revival shuts one unwritten, and a tile
+// that shuts never ends a region.
 //
 // Writes are logged per block of 32 x 32 tiles, and only in blocks that a
 // region's box covers: a check reads what was written near the region, and
@@ -58,8 +59,6 @@ public:
         return flooded.count(Key{walker, goal}) != 0;
     }
     void Flooded(const Object* walker, int32_t goal);
-    // An occupant's life crossed zero without its cells being written.
-    static void Forget();
 
     size_t Bytes() const;
     size_t Regions() const { return regions.size(); }
@@ -81,7 +80,6 @@ private:
         size_t heldChecked = 0;    // held has no repeats up to here
         uint64_t seen = 0;         // the last write read
         uint64_t used = 0;
-        uint32_t epoch = 0;
     };
     struct Written {
         int32_t at;
@@ -119,8 +117,8 @@ private:
                int32_t outside);
     // Reads the writes since r was last checked; false when the region ended.
     bool Catch(Region& r, const PathSearch& search);
-    // The tile at, next to r's live region, has opened: joins it with all it
-    // leads to, or false when that is much.
+    // The tile at, in r's live region or next to it, has opened: joins it
+    // with all it leads to, or false when that is much.
     bool Grow(Region& r, const PathSearch& search, int32_t at);
     // Makes room around r's region, keeping its tiles.
     void Widen(Region& r);
@@ -142,5 +140,4 @@ private:
     uint64_t clock = 0;
     std::vector<int32_t> grown, columnOf, mine; // scratch
     Counts counts;
-    static uint32_t epoch;
 };

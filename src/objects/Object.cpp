@@ -2,7 +2,6 @@
 
 #include "frame/Audio.h"
 #include "level/Level.h"
-#include "level/SearchMemory.h"
 #include "objects/Building.h"
 #include "objects/Character.h"
 #include "objects/RunningGame.h"
@@ -67,10 +66,6 @@ void Object::SetLife(int value, bool keepSprite)
     const bool revived = life <= 0 && value > 0;
     life = value;
     if (life > 0) {
-        // Remains are passable where their cell is not blocked; coming back
-        // blocks them with no cell written.
-        if (revived)
-            SearchMemory::Forget();
         Level* level = RunningGame::GetLevel();
         if (revived && type == BUILDING && level)
             level->ConnectionsChanged();
