@@ -44,7 +44,9 @@
 // the guided search has a flood from the start run alongside it, the floods
 // stop when either runs dry; a destination walled in on its four sides is
 // given up at once. Either way a failure is proven, never guessed, so the
-// routes are those of the plain form.
+// routes are those of the plain form. A failure proven once is kept while
+// the region it closed stays closed (SearchMemory), for every walker it
+// separates.
 //
 // The working state is one byte per tile, in rows with a border of blocked
 // tiles around the map so that a neighbour needs no bounds test: what stands
@@ -88,7 +90,7 @@ public:
     const SearchMemory& Memory() const { return memory; }
 
 private:
-    friend class SearchMemory; // asks Passable
+    friend class SearchMemory; // reads the bytes and asks Passable
 
     // Bits of a tile's byte. Bits 0-1 (STANDING) are the level's: what stands
     // there, kept by CellChanged. Bits 2-7 are the search's, and each of its
@@ -170,7 +172,7 @@ private:
     std::vector<int32_t> backQueue; // the guided search's flood from the start
     std::vector<int32_t> fromStart, fromGoal; // the floods, layer after layer
     size_t startFlooded = 0, goalFlooded = 0; // ... and how many tiles each holds
-    bool startRanDry = false;                 // which of them a failure left closed
+    bool startRanDry = false; // whether a failed search left the start's side closed, or the other
     struct Trail {
         int32_t at, x, y, side;
     };

@@ -322,10 +322,17 @@ bool SearchMemory::Separates(const Region& r, const PathSearch& search, const Ob
     // The region is closed for its own walker; another differs only on held
     // tiles, and a way only it has goes through its own (mine).
     mine.clear();
-    for (int32_t h : r.held)
-        if (Open(search, walker, h) && !Open(search, r.walker, h) &&
-            std::find(mine.begin(), mine.end(), h) == mine.end())
-            mine.push_back(h);
+    if (walker != r.walker) {
+        const Object* const* grid = search.level.ObjectGrid().data();
+        const size_t width = search.level.width;
+        for (int32_t h : r.held) {
+            // Held by the walker, the one way a tile is open for it only.
+            const int32_t row = Row(h);
+            if (grid[static_cast<size_t>(row - 1) * width + static_cast<size_t>(h - row * stride - 1)] == walker &&
+                Held(search, h) && !Open(search, r.walker, h) && std::find(mine.begin(), mine.end(), h) == mine.end())
+                mine.push_back(h);
+        }
+    }
     const int32_t step[4] = {-1, 1, -stride, stride};
     auto isMine = [&](int32_t t) { return std::find(mine.begin(), mine.end(), t) != mine.end(); };
     if (Has(r, start) || isMine(start)) {
