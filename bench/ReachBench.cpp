@@ -2,7 +2,8 @@
 // winding corridor filling 1024 x 1024, mazes of 2- and 4-wide corridors,
 // 1000 orders at once in a maze, a crowd hunting in a maze, corner to corner
 // on open boards from 256 to 4096 squared, 10 000 units on 2048 and 4096
-// squared, and the memory the level and its search hold. What the old form
+// squared (and 1000 on 648 squared, as crowded as 10 000 on 2048), and the
+// memory the level and its search hold. What the old form
 // can run is run with it in the same run, for the ratio.
 #include "OldSearch.h"
 #include "Scenes.h"
@@ -425,11 +426,16 @@ std::string CrowdName(int size, int units, const char* what)
 }
 
 const char* const FLAT = "2048x2048, update per unit, 10000 / 1000 units (ratio)";
+// The same with the 1000 units as crowded as the 10 000 (on 648 x 648, a
+// tenth of the area): more units to a tile meet more often, and their
+// oxygens more often hunt an electron across a wall, so this part of the
+// growth is the game's own work; what is left is the crowd's size.
+const char* const FLAT_DENSE = "2048x2048 10000 / 648x648 1000 units, as crowded: update per unit (ratio)";
 const char* const BYTES_4096 = "4096x4096, 10000 units: level and search, bytes per tile";
 
 void BM_BigCrowd(benchmark::State& state)
 {
-    static double perUnit1000 = 0;
+    static double perUnit1000 = 0, perUnitDense = 0;
     const int size = int(state.range(0)), units = int(state.range(1));
     for (auto _ : state) {
         CrowdFigures f = BigCrowd(size, units, 300);
@@ -448,8 +454,12 @@ void BM_BigCrowd(benchmark::State& state)
         bench::Record(CrowdName(size, units, "update per unit, us (median)"), perUnit, 0);
         if (size == 2048 && units == 1000)
             perUnit1000 = perUnit;
+        if (size == 648 && units == 1000)
+            perUnitDense = perUnit;
         if (size == 2048 && units == 10000 && perUnit1000 > 0)
             bench::Record(FLAT, perUnit / perUnit1000, 1.25);
+        if (size == 2048 && units == 10000 && perUnitDense > 0)
+            bench::Record(FLAT_DENSE, perUnit / perUnitDense, 0);
         if (size == 4096) {
             bench::Record(BYTES_4096, f.bytesPerTile, 20.0);
             bench::Record("4096x4096, 10000 units: whole process, MB now", ProcessMB("VmRSS:"), 0);
@@ -473,6 +483,7 @@ BENCHMARK(BM_MazeOrders)->Apply(OldAndNew)->Iterations(3)->Unit(benchmark::kMill
 BENCHMARK(BM_MazeHunt)->Apply(OldAndNew)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCorners)->Arg(256)->Arg(512)->Arg(1024)->Arg(2048)->Arg(4096)->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BigCrowd)
+    ->Args({648, 1000})
     ->Args({2048, 1000})
     ->Args({2048, 10000})
     ->Args({4096, 10000})
