@@ -33,6 +33,7 @@ void SearchMemory::Reset(int32_t rowLength, int32_t rows)
     blockRows = (rows + 31) >> 5;
     tiles = static_cast<size_t>(rowLength) * static_cast<size_t>(rows);
     std::vector<Block>().swap(blocks);
+    logged = 0;
     regions.clear();
     byKey.clear();
     flooded.clear();
@@ -120,11 +121,15 @@ void SearchMemory::Touched(int32_t x, int32_t y, int32_t at)
         return;
     }
     b.log.push_back(Written{at, writes});
+    ++logged;
     if (b.log.size() > BLOCK_LOG) {
         const size_t half = BLOCK_LOG / 2;
         b.lost = b.log[half - 1].write;
         b.log.erase(b.log.begin(), b.log.begin() + static_cast<std::ptrdiff_t>(half));
+        logged -= half;
     }
+    if (logged > std::max<size_t>(tiles / 16, 1024))
+        Trim();
 }
 
 void SearchMemory::Watch(const Region& r, int change)
@@ -134,6 +139,7 @@ void SearchMemory::Watch(const Region& r, int change)
             Block& b = blocks[static_cast<size_t>(by * blockColumns + bx)];
             b.watchers = static_cast<uint32_t>(static_cast<int>(b.watchers) + change);
             if (b.watchers == 0) {
+                logged -= b.log.size();
                 std::vector<Written>().swap(b.log);
                 b.lost = writes;
             }
@@ -434,6 +440,36 @@ void SearchMemory::Failed(const PathSearch& search, const Object* walker, int32_
             if (regions[k].used < regions[oldest].used)
                 oldest = k;
         Drop(oldest);
+    }
+}
+
+void SearchMemory::Trim()
+{
+    // The writes every region has read go; while the rest are still more
+    // than a byte per tile, so does the region that read least recently.
+    ++counts.trims;
+    for (;;) {
+        uint64_t oldest = writes;
+        size_t reader = 0;
+        for (size_t k = 0; k < regions.size(); ++k) {
+            if (regions[k].seen < oldest) {
+                oldest = regions[k].seen;
+                reader = k;
+            }
+        }
+        logged = 0;
+        for (Block& b : blocks) {
+            auto read = std::upper_bound(b.log.begin(), b.log.end(), oldest,
+                                         [](uint64_t w, const Written& e) { return w < e.write; });
+            if (read != b.log.begin()) {
+                b.lost = std::max(b.lost, (read - 1)->write);
+                b.log.erase(b.log.begin(), read);
+            }
+            logged += b.log.size();
+        }
+        if (logged <= std::max<size_t>(tiles / 32, 512) || regions.empty())
+            return;
+        Drop(reader);
     }
 }
 

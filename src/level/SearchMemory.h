@@ -63,10 +63,10 @@ public:
     size_t Bytes() const;
     size_t Regions() const { return regions.size(); }
     // What the regions did so far: failures they answered (for the walker
-    // whose search made them, and for others), openings they took in, and
-    // regions that ended.
+    // whose search made them, and for others), openings they took in,
+    // regions that ended, and trims of the logs.
     struct Counts {
-        uint64_t own = 0, shared = 0, grown = 0, ended = 0;
+        uint64_t own = 0, shared = 0, grown = 0, ended = 0, trims = 0;
     };
     const Counts& Done() const { return counts; }
 
@@ -126,6 +126,8 @@ private:
     bool Separates(const Region& r, const PathSearch& search, const Object* walker, int32_t start,
                    int32_t goal);
     void Watch(const Region& r, int change);
+    // Keeps the logs within a byte per tile of the board.
+    void Trim();
     void Drop(size_t index);
 
     int32_t stride = 0, boardRows = 0, blockColumns = 0, blockRows = 0; // stride 0: nothing kept
@@ -136,6 +138,7 @@ private:
     std::unordered_map<Key, size_t, KeyHash> byKey;
     std::unordered_set<Key, KeyHash> flooded;
     uint64_t writes = 0; // writes logged so far
+    size_t logged = 0;   // entries in the blocks' logs
     size_t words = 0;    // the regions' bitmaps, in 64-bit words
     uint64_t clock = 0;
     std::vector<int32_t> grown, columnOf, mine; // scratch

@@ -207,16 +207,18 @@ TEST(SearchMemoryDifferential, HuntsInCutMazesMatchTheReference)
 
         // The regions must have done their work: failures answered for the
         // walker that proved them and for others, openings taken in, regions
-        // ended by openings.
+        // ended by openings, logs trimmed.
         const SearchMemory::Counts& done = fast.play.GetLevel().GetPathSearch().Memory().Done();
         EXPECT_GT(done.own, uint64_t(c.frames / 10));
         EXPECT_GT(done.shared, uint64_t(c.frames / 20));
         EXPECT_GT(done.grown, 0u);
         EXPECT_GT(done.ended, 0u);
+        EXPECT_GT(done.trims, 0u);
         EXPECT_GT(kills + revivals + orders + built, c.frames / 15);
         RecordProperty(std::string(c.name) + ": own", int(done.own));
         RecordProperty(std::string(c.name) + ": shared", int(done.shared));
         RecordProperty(std::string(c.name) + ": grown", int(done.grown));
         RecordProperty(std::string(c.name) + ": ended", int(done.ended));
+        RecordProperty(std::string(c.name) + ": trims", int(done.trims));
     }
 }

@@ -234,6 +234,19 @@ TEST(SearchMemory, AKeptFailureEndsExactlyWhenTheWayOpens)
                  s.Put(busy, {22 + (n / 10 % 2 ? 9 - n % 10 : n % 10), 11});
              s.Hunt(hunter, target, "the way opened long before");
          }},
+        {"writes trimmed from the logs", 20, [](Scene& s) {
+             auto* hunter = s.Oxygen({5, 2});
+             auto* target = s.Electron({30, 2});
+             auto* cut = s.Electron(Corridor(4));
+             auto* busy = s.Electron({26, 11});
+             s.Hunt(hunter, target, "cut at the corridor");
+             s.Put(cut, {30, 8});
+             // More writes than the logs keep, over two blocks, none of them
+             // past what a block keeps.
+             for (int n = 0; n < 1500; ++n)
+                 s.Put(busy, {26 + (n / 16 % 2 ? 15 - n % 16 : n % 16), 11});
+             s.Hunt(hunter, target, "the way opened long before");
+         }},
         {"two walkers step through the cut in turn", 20, [](Scene& s) {
              auto* hunter = s.Oxygen({5, 2});
              auto* other = s.Oxygen({6, 6});
@@ -261,11 +274,14 @@ TEST(SearchMemory, AKeptFailureEndsExactlyWhenTheWayOpens)
         done.shared += scene.Done().shared;
         done.grown += scene.Done().grown;
         done.ended += scene.Done().ended;
+        done.trims += scene.Done().trims;
     }
     // Over the cases the kept failures answered, for the walker that proved
-    // them and for others, and regions took openings in and ended.
+    // them and for others, regions took openings in and ended, and the logs
+    // were trimmed.
     EXPECT_GT(done.own, 0u);
     EXPECT_GT(done.shared, 0u);
     EXPECT_GT(done.grown, 0u);
     EXPECT_GT(done.ended, 0u);
+    EXPECT_GT(done.trims, 0u);
 }
