@@ -24,16 +24,15 @@
 
 namespace {
 
-// Left room 12 x 12, corridor along row 5 from x = 12 to 21, right room
-// wide x 12, each room with a wall across most of it; a nook of three tiles
-// off the left room's top right corner.
-// With a right room of 20 a failed search leaves the right side closed (the
-// guided search from the destination runs dry first), with one of 60 the
-// left.
-constexpr int H = 12;
+// Left room 12 wide, corridor along row 5 from x = 12 to 21, right room
+// wide across, both high rooms tall (12 most often), each room with a wall
+// across most of it; a nook of three tiles off the left room's top right
+// corner. With a right room of 20 by 12 a failed search leaves the right
+// side closed (the guided search from the destination runs dry first), with
+// one of 60 the left.
 Coordinates Corridor(int k) { return Coordinates{12 + k, 5}; }
 
-std::vector<uint8_t> Rooms(int wide)
+std::vector<uint8_t> Rooms(int wide, int H)
 {
     const int W = 22 + wide;
     std::vector<uint8_t> blocked(size_t(W) * H, 1);
@@ -66,7 +65,7 @@ std::string Show(const std::deque<Coordinates>& path)
 
 class Scene {
 public:
-    explicit Scene(int wide) : board(test::BoardText(22 + wide, H, Rooms(wide))) {}
+    Scene(int wide, int high) : board(test::BoardText(22 + wide, high, Rooms(wide, high))) {}
 
     Character::Character* Electron(Coordinates at) { return board.Add(new Character::Electron(at)); }
     Character::Character* Oxygen(Coordinates at) { return board.Add(new Character::Oxygen(at)); }
@@ -145,6 +144,7 @@ TEST(SearchMemory, AKeptFailureEndsExactlyWhenTheWayOpens)
         const char* name;
         int wide; // the right room's width: which side a failure leaves closed
         std::function<void(Scene&)> play;
+        int high = 12;
     };
     const Case cases[] = {
         // A unit steps into the corridor beside the cut, on the left of it
@@ -222,18 +222,20 @@ TEST(SearchMemory, AKeptFailureEndsExactlyWhenTheWayOpens)
              s.Put(door, {6, 9});
              s.Hunt(hunter, nook, "the nook open");
          }},
-        {"a write lost from a crowded block", 20, [](Scene& s) {
+        // A board large enough that one block overflows before all the logs
+        // are trimmed: the left room is the region.
+        {"a write lost from a crowded block", 120, [](Scene& s) {
              auto* hunter = s.Oxygen({5, 2});
              auto* target = s.Electron({30, 2});
              auto* cut = s.Electron(Corridor(4));
-             auto* busy = s.Electron({22, 11});
+             auto* busy = s.Electron({0, 11});
              s.Hunt(hunter, target, "cut at the corridor");
              s.Put(cut, {30, 8});
              // Far more writes than a block keeps, all in the opening's block.
              for (int n = 0; n < 1500; ++n)
-                 s.Put(busy, {22 + (n / 10 % 2 ? 9 - n % 10 : n % 10), 11});
+                 s.Put(busy, {n / 9 % 2 ? 8 - n % 9 : n % 9, 11});
              s.Hunt(hunter, target, "the way opened long before");
-         }},
+         }, 140},
         {"writes trimmed from the logs", 20, [](Scene& s) {
              auto* hunter = s.Oxygen({5, 2});
              auto* target = s.Electron({30, 2});
@@ -268,7 +270,7 @@ TEST(SearchMemory, AKeptFailureEndsExactlyWhenTheWayOpens)
     SearchMemory::Counts done;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Scene scene(c.wide);
+        Scene scene(c.wide, c.high);
         c.play(scene);
         done.own += scene.Done().own;
         done.shared += scene.Done().shared;
