@@ -18,6 +18,7 @@
 #include "play/Game.h"
 #include "reference/ReferenceConnections.h"
 #include "reference/ReferenceSearch.h"
+#include "support/Boards.h"
 #include "support/GameFixture.h"
 #include "support/Sanitized.h"
 
@@ -185,14 +186,6 @@ void Populate(Level& level, std::mt19937& rng, const std::vector<uint8_t>& block
     }
 }
 
-std::string Show(const std::deque<Coordinates>& path)
-{
-    std::ostringstream out;
-    for (Coordinates c : path)
-        out << "(" << c.x << "," << c.y << ")";
-    return out.str();
-}
-
 } // namespace
 
 TEST(LargeBoardDifferential, SampledPlansMatchTheReference)
@@ -276,10 +269,10 @@ TEST(LargeBoardDifferential, SampledPlansMatchTheReference)
         }
         ASSERT_TRUE(fast == expected && fastAttack == expectedAttack)
             << "query " << asked << ": unit at pixel " << unit.position.x << "," << unit.position.y
-            << " path before " << Show(before) << (target ? " toward the object at " : " to ")
+            << " path before " << test::RouteText(before) << (target ? " toward the object at " : " to ")
             << (target ? target->position.x / TILE_SIZE : tile.x) << ","
-            << (target ? target->position.y / TILE_SIZE : tile.y) << "\n fast:      " << Show(fast)
-            << "\n reference: " << Show(expected);
+            << (target ? target->position.y / TILE_SIZE : tile.y) << "\n fast:      " << test::RouteText(fast)
+            << "\n reference: " << test::RouteText(expected);
         size_t kept = before.empty() ? 0 : 1;
         routes += fast.size() > kept;
         longRoutes += fast.size() > 300;
@@ -346,7 +339,7 @@ TEST(LargeBoardDifferential, LongRoutesAcrossAnOpenFieldMatchTheReference)
         const std::deque<Coordinates> fast = unit.path;
         unit.path = before;
         test::ReferenceGoTo(unit, tile, true);
-        ASSERT_EQ(Show(fast), Show(unit.path))
+        ASSERT_EQ(test::RouteText(fast), test::RouteText(unit.path))
             << "query " << asked << ": unit at pixel " << unit.position.x << "," << unit.position.y << " to "
             << tile.x << "," << tile.y;
         longRoutes += fast.size() > 200;

@@ -23,21 +23,12 @@
 #include <deque>
 #include <gtest/gtest.h>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using test::SANITIZED;
-
-std::string Show(const std::deque<Coordinates>& path)
-{
-    std::ostringstream out;
-    for (Coordinates c : path)
-        out << "(" << c.x << "," << c.y << ")";
-    return out.str();
-}
 
 // A board of blocked terrain with units and buildings on its open tiles:
 // living and dead, some units between two tiles, buildings up to 2 x 2.
@@ -157,11 +148,11 @@ std::deque<Coordinates> Compare(Character::Character& unit, Coordinates tile, Ob
     same = fast == expected && fastAttack == expectedAttack;
     EXPECT_TRUE(same)
         << what << ": unit at pixel " << unit.position.x << "," << unit.position.y << " path before "
-        << Show(before) << (target ? " toward the object at " : " to ")
+        << test::RouteText(before) << (target ? " toward the object at " : " to ")
         << (target ? target->position.x / TILE_SIZE : tile.x) << ","
         << (target ? target->position.y / TILE_SIZE : tile.y) << "\n fast (" << fast.size()
-        << "):      " << Show(fast).substr(0, 2000) << "\n reference (" << expected.size()
-        << "): " << Show(expected).substr(0, 2000);
+        << "):      " << test::RouteText(fast).substr(0, 2000) << "\n reference (" << expected.size()
+        << "): " << test::RouteText(expected).substr(0, 2000);
     unit.path = before;
     unit.attackTarget = attack;
     unit.gatherTarget = gather;

@@ -18,7 +18,6 @@
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,14 +52,6 @@ std::vector<uint8_t> Rooms(int wide, int H)
     for (int y = 0; y < 9; ++y)
         blocked[size_t(24) + size_t(y) * W] = 1;
     return blocked;
-}
-
-std::string Show(const std::deque<Coordinates>& path)
-{
-    std::ostringstream out;
-    for (Coordinates c : path)
-        out << "(" << c.x << "," << c.y << ")";
-    return out.str();
 }
 
 class Scene {
@@ -115,8 +106,8 @@ public:
         unit->attackTarget = nullptr;
         EXPECT_TRUE(fast == expected && fastTarget == expectedTarget)
             << when << ": unit at pixel " << unit->position.x << "," << unit->position.y << " toward "
-            << target->Tile().x << "," << target->Tile().y << "\n fast:      " << Show(fast)
-            << (fastTarget ? "" : " (order dropped)") << "\n reference: " << Show(expected)
+            << target->Tile().x << "," << target->Tile().y << "\n fast:      " << test::RouteText(fast)
+            << (fastTarget ? "" : " (order dropped)") << "\n reference: " << test::RouteText(expected)
             << (expectedTarget ? "" : " (order dropped)");
     }
     // The same for a move order to tile.
@@ -129,7 +120,7 @@ public:
         test::ReferenceGoTo(*unit, tile, true);
         const std::deque<Coordinates> expected = unit->path;
         unit->path = before;
-        EXPECT_EQ(Show(fast), Show(expected)) << when << ": order to " << tile.x << "," << tile.y;
+        EXPECT_EQ(test::RouteText(fast), test::RouteText(expected)) << when << ": order to " << tile.x << "," << tile.y;
     }
     const SearchMemory::Counts& Done() { return GetLevel().GetPathSearch().Memory().Done(); }
 

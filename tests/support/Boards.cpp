@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <sstream>
 #include <utility>
 
 namespace test {
@@ -71,6 +72,14 @@ std::string BoardText(int w, int h, const std::vector<uint8_t>& blocked)
         }
     }
     return text;
+}
+
+std::string RouteText(const std::deque<Coordinates>& path)
+{
+    std::ostringstream out;
+    for (Coordinates c : path)
+        out << "(" << c.x << "," << c.y << ")";
+    return out.str();
 }
 
 } // namespace test

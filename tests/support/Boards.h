@@ -1,8 +1,12 @@
 #pragma once
 // Boards made from a seed for the route search's tests and benchmarks: one
-// winding corridor, mazes, and level text written straight from a blocked map.
+// winding corridor, mazes, and level text written straight from a blocked map;
+// and routes written out for the tests' messages.
+
+#include "frame/Types.h"
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -22,5 +26,8 @@ inline int MazeTile(int cell, int corridor) { return 1 + cell * (corridor + 1); 
 
 // Level text of w x h cells, "5" (blocked terrain) where blocked, else "0".
 std::string BoardText(int w, int h, const std::vector<uint8_t>& blocked);
+
+// "(x,y)" for each tile of a route.
+std::string RouteText(const std::deque<Coordinates>& path);
 
 } // namespace test
