@@ -23,11 +23,6 @@ namespace {
 
 constexpr int BOARD = 1024;
 
-double Since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The cell of cells (indexes on the board) nearest to (x, y).
 Coordinates Nearest(const std::vector<int>& cells, int x, int y)
 {
@@ -80,30 +75,10 @@ SearchBoard& Board()
     return board;
 }
 
-// The median of single searches by walker toward tile, with the game's search
-// or the old one.
-double Searches(benchmark::State& state, Character::Character& walker, Coordinates tile, bool old)
-{
-    std::vector<double> times;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (old)
-            bench::UseOldSearch::planner.GoTo(walker, tile, true);
-        else
-            walker.GoTo(tile, true);
-        times.push_back(Since(start));
-        benchmark::DoNotOptimize(walker.path.size());
-    }
-    state.counters["route_tiles"] = double(walker.path.size());
-    double median = bench::Percentile(times, 0.5);
-    state.counters["median_ms"] = median;
-    return median;
-}
-
 double Searches(benchmark::State& state, Coordinates SearchBoard::*tile, bool old)
 {
     SearchBoard& board = Board();
-    return Searches(state, *board.walker, board.*tile, old);
+    return bench::Searches(state, *board.walker, board.*tile, old);
 }
 
 // The same clustered board with a wall down from the top edge to near the
@@ -142,7 +117,7 @@ WallBoard& AroundBoard()
 double AroundSearches(benchmark::State& state, bool old)
 {
     WallBoard& board = AroundBoard();
-    return Searches(state, *board.walker, board.goal, old);
+    return bench::Searches(state, *board.walker, board.goal, old);
 }
 
 const char* const LONG = "1024x1024: long route found (median)";
@@ -182,9 +157,9 @@ Frames Crowd(int size, int units, int frames, bool old)
         if (old)
             level.ConnectionsChanged(); // as before: the pass after every change
         level.Update(16);
-        result.update.push_back(Since(start));
+        result.update.push_back(bench::Since(start));
         play.Draw(screen);
-        result.whole.push_back(Since(start));
+        result.whole.push_back(bench::Since(start));
     }
     return result;
 }

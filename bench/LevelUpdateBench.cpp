@@ -34,27 +34,7 @@ double TimeFrame(Level& level)
     if (oldForm)
         level.ConnectionsChanged();
     level.Update(16);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Positions, paths, targets and life of every unit, to show that both runs
-// of the stress board are the same game.
-size_t Fingerprint(const Level& level)
-{
-    size_t h = 0;
-    auto mix = [&](size_t v) { h = h * 1000003u ^ v; };
-    for (const Object* o : level.objects) {
-        mix(size_t(o->position.x));
-        mix(size_t(o->position.y));
-        mix(size_t(o->life));
-        if (o->type == Object::CHARACTER) {
-            auto* u = static_cast<const Character::Character*>(o);
-            mix(size_t(u->attackTarget != nullptr) + 2 * size_t(u->gatherTarget != nullptr));
-            for (Coordinates c : u->path)
-                mix(size_t(c.x) * 65536u + size_t(c.y));
-        }
-    }
-    return h;
+    return bench::Since(start);
 }
 
 size_t fastFingerprint = 0;
@@ -81,9 +61,9 @@ std::vector<double> StressFrames(size_t& fingerprint)
     for (int f = 0; f < STRESS_FRAMES; ++f) {
         frames.push_back(TimeFrame(level));
         if (f + 1 == REFERENCE_FRAMES)
-            fastFingerprint = Fingerprint(level);
+            fastFingerprint = bench::Fingerprint(level);
     }
-    fingerprint = Fingerprint(level);
+    fingerprint = bench::Fingerprint(level);
     return frames;
 }
 
@@ -128,7 +108,7 @@ void BM_StressUpdateReference(benchmark::State& state)
                 frames.push_back(TimeFrame(level));
         }
         Report(state, frames);
-        if (fastFingerprint != 0 && Fingerprint(level) != fastFingerprint)
+        if (fastFingerprint != 0 && bench::Fingerprint(level) != fastFingerprint)
             state.SkipWithError("the reference run is not the same game as the fast run");
     }
 }

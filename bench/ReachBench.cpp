@@ -27,11 +27,6 @@
 
 namespace {
 
-double Since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The process's resident set now and at its highest, in MB.
 double ProcessMB(const char* field)
 {
@@ -101,25 +96,10 @@ RouteBoard& Maze(int corridor)
     return board;
 }
 
-// The median of single searches of board's walker toward a goal.
 double Searches(benchmark::State& state, RouteBoard& board, Coordinates goal, bool old)
 {
     board.Use();
-    Character::Character& walker = *board.walker;
-    std::vector<double> times;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        if (old)
-            bench::UseOldSearch::planner.GoTo(walker, goal, true);
-        else
-            walker.GoTo(goal, true);
-        times.push_back(Since(start));
-        benchmark::DoNotOptimize(walker.path.size());
-    }
-    state.counters["route_tiles"] = double(walker.path.size());
-    const double median = bench::Percentile(times, 0.5);
-    state.counters["median_ms"] = median;
-    return median;
+    return bench::Searches(state, *board.walker, goal, old);
 }
 
 const char* const WINDING = "winding 1024x1024: the whole corridor, 524799 tiles (median)";
@@ -202,7 +182,7 @@ void BM_MazeOrders(benchmark::State& state)
                 unit->GoTo(to, false);
             steps += unit->path.size();
         }
-        times.push_back(Since(start));
+        times.push_back(bench::Since(start));
     }
     state.counters["route_tiles"] = double(steps);
     const double median = bench::Percentile(times, 0.5);
@@ -210,23 +190,6 @@ void BM_MazeOrders(benchmark::State& state)
         bench::RecordOld(ORDERS, median);
     else
         bench::Record(ORDERS, median, 0, 1.0);
-}
-
-// Positions, life and paths of every unit, to show that two runs played the
-// same game.
-size_t Fingerprint(const Level& level)
-{
-    size_t h = 0;
-    auto mix = [&](size_t v) { h = h * 1000003u ^ v; };
-    for (const Object* o : level.objects) {
-        mix(size_t(o->position.x));
-        mix(size_t(o->position.y));
-        mix(size_t(o->life));
-        if (const Character::Character* u = o->AsCharacter())
-            for (Coordinates c : u->path)
-                mix(size_t(c.x) * 65536u + size_t(c.y));
-    }
-    return h;
 }
 
 // 1000 electrons standing in the 2-wide maze, each with an oxygen a few
@@ -272,7 +235,7 @@ void BM_MazeHunt(benchmark::State& state)
         for (int f = 0; f < 300; ++f) {
             auto start = std::chrono::steady_clock::now();
             level.Update(16);
-            frames.push_back(Since(start));
+            frames.push_back(bench::Since(start));
         }
         double total = 0;
         for (double t : frames)
@@ -283,12 +246,12 @@ void BM_MazeHunt(benchmark::State& state)
         if (old) {
             bench::RecordOld(HUNT_MEDIAN, bench::Percentile(frames, 0.5));
             bench::RecordOld(HUNT_P99, bench::Percentile(frames, 0.99));
-            if (fastFingerprint != 0 && Fingerprint(level) != fastFingerprint)
+            if (fastFingerprint != 0 && bench::Fingerprint(level) != fastFingerprint)
                 state.SkipWithError("the old search's run is not the same game as the game's run");
         } else {
             bench::Record(HUNT_MEDIAN, bench::Percentile(frames, 0.5), 0, 1.0);
             bench::Record(HUNT_P99, bench::Percentile(frames, 0.99), 8.0, 1.0);
-            fastFingerprint = Fingerprint(level);
+            fastFingerprint = bench::Fingerprint(level);
         }
     }
 }
@@ -336,14 +299,14 @@ void BM_OpenCorners(benchmark::State& state)
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         board.walker->GoTo(goal, true);
-        times.push_back(Since(start));
+        times.push_back(bench::Since(start));
     }
     state.counters["route_tiles"] = double(board.walker->path.size());
     std::vector<double> oldTimes;
     for (int i = 0; i < 3; ++i) {
         auto start = std::chrono::steady_clock::now();
         bench::UseOldSearch::planner.GoTo(*board.walker, goal, true);
-        oldTimes.push_back(Since(start));
+        oldTimes.push_back(bench::Since(start));
     }
     const double median = bench::Percentile(times, 0.5);
     bench::Record(OpenName(size), median, size == 4096 ? 5.0 : 0, 1.0);
@@ -413,9 +376,9 @@ CrowdFigures BigCrowd(int size, int units, int frames)
     for (int f = 0; f < frames; ++f) {
         auto start = std::chrono::steady_clock::now();
         level.Update(16);
-        result.update.push_back(Since(start));
+        result.update.push_back(bench::Since(start));
         scene.GetGame().Draw(screen);
-        result.whole.push_back(Since(start));
+        result.whole.push_back(bench::Since(start));
     }
     return result;
 }

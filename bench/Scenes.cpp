@@ -1,4 +1,5 @@
 #include "Scenes.h"
+#include "OldSearch.h"
 
 #include "frame/MainLoop.h"
 #include "level/Level.h"
@@ -8,6 +9,7 @@
 #include "play/Game.h"
 
 #include <algorithm>
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -235,6 +237,46 @@ double Percentile(std::vector<double> values, double p)
     std::sort(values.begin(), values.end());
     size_t index = size_t(p * double(values.size() - 1) + 0.5);
     return values[std::min(index, values.size() - 1)];
+}
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Searches(benchmark::State& state, Character::Character& walker, Coordinates tile, bool old)
+{
+    std::vector<double> times;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        if (old)
+            UseOldSearch::planner.GoTo(walker, tile, true);
+        else
+            walker.GoTo(tile, true);
+        times.push_back(Since(start));
+        benchmark::DoNotOptimize(walker.path.size());
+    }
+    state.counters["route_tiles"] = double(walker.path.size());
+    const double median = Percentile(times, 0.5);
+    state.counters["median_ms"] = median;
+    return median;
+}
+
+size_t Fingerprint(const Level& level)
+{
+    size_t h = 0;
+    auto mix = [&](size_t v) { h = h * 1000003u ^ v; };
+    for (const Object* o : level.objects) {
+        mix(size_t(o->position.x));
+        mix(size_t(o->position.y));
+        mix(size_t(o->life));
+        if (const Character::Character* u = o->AsCharacter()) {
+            mix(size_t(u->attackTarget != nullptr) + 2 * size_t(u->gatherTarget != nullptr));
+            for (Coordinates c : u->path)
+                mix(size_t(c.x) * 65536u + size_t(c.y));
+        }
+    }
+    return h;
 }
 
 } // namespace bench

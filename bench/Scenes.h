@@ -5,6 +5,8 @@
 #include "frame/Types.h"
 #include "support/GameFixture.h"
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -15,6 +17,9 @@ class Game;
 class Level;
 namespace Character {
 class Character;
+}
+namespace benchmark {
+class State;
 }
 
 namespace bench {
@@ -89,5 +94,16 @@ void RecordOld(const std::string& what, double old);
 bool Holds(const Figure& f);
 
 double Percentile(std::vector<double> values, double p);
+
+// Milliseconds since start.
+double Since(std::chrono::steady_clock::time_point start);
+
+// The median of single searches by walker toward tile, with the game's search
+// or the old one; the route's length and the median go to the counters.
+double Searches(benchmark::State& state, Character::Character& walker, Coordinates tile, bool old);
+
+// Positions, life, orders and paths of every unit, to show that two runs
+// played the same game.
+size_t Fingerprint(const Level& level);
 
 } // namespace bench

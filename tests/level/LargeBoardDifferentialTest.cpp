@@ -172,14 +172,8 @@ void Populate(Level& level, std::mt19937& rng, const std::vector<uint8_t>& block
             static const Coordinates sides[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
             Coordinates d = sides[roll(0, 3)];
             Coordinates front{at.x + d.x, at.y + d.y};
-            if (level.IsCoordinatesValid(front) && !level.IsTerrainUsed(front)) {
-                int k = roll(1, 31);
-                u->position = Position{at.x * TILE_SIZE + d.x * k, at.y * TILE_SIZE + d.y * k};
-                level.SetObject({u->position.x / TILE_SIZE, u->position.y / TILE_SIZE}, u);
-                level.SetObject({(u->position.x + TILE_SIZE - 1) / TILE_SIZE, (u->position.y + TILE_SIZE - 1) / TILE_SIZE},
-                                u);
-                u->path.push_back(front);
-            }
+            if (level.IsCoordinatesValid(front) && !level.IsTerrainUsed(front))
+                test::PartWay(level, *u, at, d, roll(1, 31));
         }
         if (chance(0.15))
             u->SetLife(0, false);

@@ -15,6 +15,7 @@
 #include "objects/Track.h"
 #include "play/Game.h"
 #include "reference/ReferenceSearch.h"
+#include "support/Boards.h"
 #include "support/GameFixture.h"
 
 #include <deque>
@@ -167,16 +168,8 @@ private:
             static const Coordinates sides[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
             Coordinates d = sides[Int(0, 3)];
             Coordinates front{at.x + d.x, at.y + d.y};
-            if (level.IsCoordinatesValid(front)) {
-                int k = Int(1, 31);
-                u->position = Position{at.x * TILE_SIZE + d.x * k, at.y * TILE_SIZE + d.y * k};
-                Coordinates a{u->position.x / TILE_SIZE, u->position.y / TILE_SIZE};
-                Coordinates b{(u->position.x + TILE_SIZE - 1) / TILE_SIZE,
-                              (u->position.y + TILE_SIZE - 1) / TILE_SIZE};
-                level.SetObject(a, u);
-                level.SetObject(b, u);
-                u->path.push_back(front);
-            }
+            if (level.IsCoordinatesValid(front))
+                test::PartWay(level, *u, at, d, Int(1, 31));
         }
         // Whatever was left of an old route.
         for (int n = Int(0, 3); n > 0; --n)

@@ -79,15 +79,8 @@ public:
                 static const Coordinates sides[4] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
                 Coordinates d = sides[Int(0, 3)];
                 Coordinates front{at.x + d.x, at.y + d.y};
-                if (level.IsCoordinatesValid(front) && !level.IsTerrainUsed(front)) {
-                    int k = Int(1, 31);
-                    u->position = Position{at.x * TILE_SIZE + d.x * k, at.y * TILE_SIZE + d.y * k};
-                    level.SetObject({u->position.x / TILE_SIZE, u->position.y / TILE_SIZE}, u);
-                    level.SetObject({(u->position.x + TILE_SIZE - 1) / TILE_SIZE,
-                                     (u->position.y + TILE_SIZE - 1) / TILE_SIZE},
-                                    u);
-                    u->path.push_back(front);
-                }
+                if (level.IsCoordinatesValid(front) && !level.IsTerrainUsed(front))
+                    test::PartWay(level, *u, at, d, Int(1, 31));
             }
             if (Chance(0.15))
                 u->SetLife(0, false);

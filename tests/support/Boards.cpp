@@ -1,5 +1,8 @@
 #include "support/Boards.h"
 
+#include "level/Level.h"
+#include "objects/Character.h"
+
 #include <algorithm>
 #include <random>
 #include <sstream>
@@ -72,6 +75,14 @@ std::string BoardText(int w, int h, const std::vector<uint8_t>& blocked)
         }
     }
     return text;
+}
+
+void PartWay(Level& level, Character::Character& u, Coordinates at, Coordinates d, int k)
+{
+    u.position = Position{at.x * TILE_SIZE + d.x * k, at.y * TILE_SIZE + d.y * k};
+    level.SetObject({u.position.x / TILE_SIZE, u.position.y / TILE_SIZE}, &u);
+    level.SetObject({(u.position.x + TILE_SIZE - 1) / TILE_SIZE, (u.position.y + TILE_SIZE - 1) / TILE_SIZE}, &u);
+    u.path.push_back(Coordinates{at.x + d.x, at.y + d.y});
 }
 
 std::string RouteText(const std::deque<Coordinates>& path)

@@ -1,7 +1,7 @@
 #pragma once
 // Boards made from a seed for the route search's tests and benchmarks: one
 // winding corridor, mazes, and level text written straight from a blocked map;
-// and routes written out for the tests' messages.
+// units put between two tiles; and routes written out for the tests' messages.
 
 #include "frame/Types.h"
 
@@ -9,6 +9,11 @@
 #include <deque>
 #include <string>
 #include <vector>
+
+class Level;
+namespace Character {
+class Character;
+}
 
 namespace test {
 
@@ -26,6 +31,11 @@ inline int MazeTile(int cell, int corridor) { return 1 + cell * (corridor + 1); 
 
 // Level text of w x h cells, "5" (blocked terrain) where blocked, else "0".
 std::string BoardText(int w, int h, const std::vector<uint8_t>& blocked);
+
+// Puts u, standing on at, k pixels along its step to the side neighbour
+// at + d, as movement leaves it: both tiles it covers hold it, and that step
+// is its path.
+void PartWay(Level& level, Character::Character& u, Coordinates at, Coordinates d, int k);
 
 // "(x,y)" for each tile of a route.
 std::string RouteText(const std::deque<Coordinates>& path);
