@@ -23,7 +23,7 @@ size_t PathSearch::Bytes() const
     return cells.capacity() + (forth.capacity() + back.capacity()) * sizeof(Trail) + (now.capacity() + later.capacity()) * sizeof(Entry) +
            (touched.capacity() + backQueue.capacity() + fromStart.capacity() + fromGoal.capacity()) *
                sizeof(int32_t) +
-           trail.capacity() * sizeof(Trail) + memory.Bytes();
+           trail.capacity() * sizeof(Trail) + memory.Bytes() + routes.Bytes();
 }
 
 uint8_t PathSearch::CellOf(size_t index) const
@@ -39,7 +39,10 @@ void PathSearch::CellChanged(Coordinates c)
         return;
     const int32_t at = At(c.x, c.y);
     uint8_t& t = cells[static_cast<size_t>(at)];
-    t = static_cast<uint8_t>((t & ~STANDING) | CellOf(level.Index(c)));
+    const uint8_t standing = CellOf(level.Index(c));
+    if ((t & STANDING) == WALL && standing != WALL)
+        routes.WallOpened();
+    t = static_cast<uint8_t>((t & ~STANDING) | standing);
     memory.Touched(c.x + 1, c.y + 1, at);
 }
 
@@ -58,6 +61,7 @@ void PathSearch::Prepare()
     touched.clear();
     backQueue.clear();
     memory.Reset(stride, h + 2);
+    routes.Reset(static_cast<size_t>(w) * static_cast<size_t>(h));
 }
 
 // A held tile is passable when it holds the walker itself, or remains on
@@ -115,13 +119,20 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         // A start boxed in (its straight run ran dry first) is searched from:
         // the guided search then pays for the small side's detours, not for
         // all the ground open toward the other.
+        const int32_t fork = At(from.x, from.y);
+        int32_t length = routes.Reuse(*this, walker, fork, goal, building, path);
+        if (length >= 0) {
+            if (path.size() > kept)
+                return true;
+            path.resize(kept);
+            continue;
+        }
         bool boxedIn = false;
-        int32_t length = Straight(walker, from, targets[i], !building, path, boxedIn);
+        length = Straight(walker, from, targets[i], !building, path, boxedIn);
         if (length < 0) {
             Clear();
             // Past the straight runs: a failure proven before may still hold,
             // and a hunt that needed the floods most often needs them again.
-            const int32_t fork = At(from.x, from.y);
             if (memory.Unreachable(*this, walker, fork, goal)) {
                 path.resize(kept);
                 continue;
@@ -130,16 +141,28 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
             if (length == FLOOD) {
                 memory.Flooded(walker, goal);
                 Clear();
+                const size_t routeFrom = path.size();
                 length = Flood(walker, from, targets[i], !building, path);
                 if (length < 0)
                     memory.Failed(*this, walker, fork, goal, startRanDry ? fromStart.data() : fromGoal.data(),
                                   startRanDry ? startFlooded : goalFlooded, startRanDry);
+                else if (routes.Wanted()) {
+                    routes.Reached(*this, walker, fromStart.data(), startFlooded, FROM_START | FROM_GOAL);
+                    routes.Reached(*this, walker, fromGoal.data(), goalFlooded, FROM_START | FROM_GOAL);
+                    routes.Keep(*this, walker, fork, goal, building, length, path, routeFrom);
+                }
                 for (size_t k = 0; k < startFlooded; ++k)
                     cells[static_cast<size_t>(fromStart[k])] &= STANDING;
                 for (size_t k = 0; k < goalFlooded; ++k)
                     cells[static_cast<size_t>(fromGoal[k])] &= STANDING;
             } else if (length > 0 && !(length == 1 && building)) {
+                const size_t routeFrom = path.size();
                 Walk(walker, from, targets[i], length, !building, path, boxedIn);
+                if (routes.Wanted()) {
+                    Settle(walker, from, targets[i], boxedIn);
+                    routes.Reached(*this, walker, touched.data(), touched.size(), CLOSED);
+                    routes.Keep(*this, walker, fork, goal, building, length, path, routeFrom);
+                }
             } else if (length < 0) {
                 // The guided search runs from the start when boxed in, its
                 // flood then from the destination.
@@ -412,8 +435,10 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
                                 e.at < aboveStart};
         for (int side = 0; side < 4; ++side) {
             const int32_t n = e.at + step[side];
-            if (n == origin)
+            if (n == origin) {
+                lastTaken = e;
                 return estimate; // e is next to the start, so its estimate is the length
+            }
             const uint8_t v = cellAt[n];
             if (v & CLOSED)
                 continue;
@@ -447,6 +472,54 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
         const int32_t at = backQueue[backHead++];
         for (int32_t s : step)
             backVisit(at + s);
+    }
+}
+
+void PathSearch::Settle(const Object* walker, Coordinates start, Coordinates goal, bool outward)
+{
+    // Distance stopped at the first tile next to the start, in the middle of
+    // the tiles whose estimate is the length: the rest of them are taken
+    // now, the start left out (a route through it is longer). Then every
+    // tile not taken has an estimate of at least the length plus two.
+    if (outward)
+        std::swap(start, goal);
+    uint8_t* const cellAt = cells.data();
+    const int32_t step[4] = {-1, 1, -stride, stride};
+    const int32_t origin = At(start.x, start.y);
+    const int32_t belowStart = (start.y + 2) * stride, aboveStart = (start.y + 1) * stride;
+    Entry e = lastTaken;
+    for (;;) {
+        const int32_t count = (cellAt[e.at] & COUNT) >> COUNT_SHIFT;
+        const int32_t next = count == 5 ? 1 : count + 1;
+        const uint8_t nextCount = static_cast<uint8_t>(next << COUNT_SHIFT);
+        const bool toward[4] = {e.x > start.x, e.x < start.x, e.at >= belowStart, e.at < aboveStart};
+        for (int side = 0; side < 4; ++side) {
+            const int32_t n = e.at + step[side];
+            const uint8_t v = cellAt[n];
+            if (n == origin || (v & CLOSED))
+                continue;
+            if (v & COUNT) {
+                int32_t ahead = ((v & COUNT) >> COUNT_SHIFT) - next;
+                if (ahead < 0)
+                    ahead += 5;
+                if (ahead == 0 || ahead >= 3)
+                    continue;
+            } else if (!Passable(walker, n)) {
+                continue;
+            } else if (!(v & DEAD)) {
+                touched.push_back(n);
+            }
+            cellAt[n] = static_cast<uint8_t>((v & ~COUNT) | nextCount);
+            if (toward[side])
+                now.push_back(Entry{n, e.x + DX[side]});
+        }
+        do {
+            if (now.empty())
+                return;
+            e = now.back();
+            now.pop_back();
+        } while (cellAt[e.at] & CLOSED);
+        cellAt[e.at] |= CLOSED;
     }
 }
 

@@ -46,7 +46,9 @@
 // given up at once. Either way a failure is proven, never guessed, so the
 // routes are those of the plain form. A failure proven once is kept while
 // the region it closed stays closed (SearchMemory), for every walker it
-// separates.
+// separates. A route the floods found is kept for its walker, start and
+// destination while nothing near the floods opened and the route stays open
+// (KeptRoutes): then it is still the first of the shortest.
 //
 // The working state is one byte per tile, in rows with a border of blocked
 // tiles around the map so that a neighbour needs no bounds test: what stands
@@ -59,6 +61,7 @@
 // kept for the next.
 
 #include "frame/Types.h"
+#include "level/KeptRoutes.h"
 #include "level/SearchMemory.h"
 
 #include <cstddef>
@@ -88,9 +91,11 @@ public:
     // What the search's state holds, in bytes.
     size_t Bytes() const;
     const SearchMemory& Memory() const { return memory; }
+    const KeptRoutes& Routes() const { return routes; }
 
 private:
     friend class SearchMemory; // reads the bytes and asks Passable
+    friend class KeptRoutes;   // ... and the floods' tiles
 
     // Bits of a tile's byte. Bits 0-1 (STANDING) are the level's: what stands
     // there, kept by CellChanged. Bits 2-7 are the search's, and each of its
@@ -162,12 +167,17 @@ private:
     // Distance ran.
     void Walk(const Object* walker, Coordinates start, Coordinates goal, int32_t length,
               bool withGoal, std::deque<Coordinates>& path, bool outward);
+    // After a route was found and walked, takes every tile Distance left
+    // waiting at the route's length, so that each tile it did not take lies
+    // further from the two ends together.
+    void Settle(const Object* walker, Coordinates start, Coordinates goal, bool outward);
     void Clear();
 
     const Level& level;
     int32_t width = 0, height = 0, stride = 0;
     std::vector<uint8_t> cells;     // (width + 2) x (height + 2), by row
     std::vector<Entry> now, later;  // the guided search's waiting tiles
+    Entry lastTaken{0, 0};          // ... and the one it stopped at
     std::vector<int32_t> touched;   // tiles given search bits, for Clear
     std::vector<int32_t> backQueue; // the guided search's flood from the start
     std::vector<int32_t> fromStart, fromGoal; // the floods, layer after layer
@@ -179,4 +189,5 @@ private:
     std::vector<Trail> trail; // the route walk's tiles so far, each with its next move
     std::vector<Trail> forth, back; // the straight runs' tiles so far
     SearchMemory memory;            // failures proven, while they hold
+    KeptRoutes routes;              // the floods' routes, while they hold
 };

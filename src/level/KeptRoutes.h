@@ -1,0 +1,89 @@
+#pragma once
+// Routes the floods found, kept per walker so that a hunter whose tile and
+// target's tile stay the same for many frames does not flood again in each.
+//
+// A kept route is the answer again exactly when no route shorter, nor one as
+// short that comes first, can have appeared, and the route itself is still
+// open. When the floods met, with a route of L = a + b steps, the start's
+// flood held every tile that was passable then and fewer than a steps from
+// the start, and the two floods together every one no more than b steps from
+// the destination. Take a route P on the board as it is now that was not
+// one before: some tile of it (neither end) was shut then and is open now.
+// If no such tile lies next to a tile of either flood, the first of them on
+// P is at least a + 1 steps from the start and the last at least b + 1 from
+// the destination, both measured on the old board (the stretches before the
+// first and after the last were open then), so P has at least L + 2 steps.
+// Every route of length L now was one then, and the kept route, still open,
+// was the first of them then: it is the first now.
+//
+// So a route keeps the tiles next to the floods that were shut: held tiles,
+// read again as they are now (a unit left, died, or is the walker), and
+// walls, which open only through a cell write that the search counts. The
+// route's own tiles are read again too: a tile that shut (a unit stepped
+// there, remains came back to life) ends it.
+
+#include "frame/Types.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <unordered_map>
+#include <vector>
+
+class Object;
+class PathSearch;
+
+class KeptRoutes {
+public:
+    // Forgets every route: the board was laid anew, of tiles tiles.
+    void Reset(size_t tiles);
+    // A wall tile opened (a cell that was blocked terrain now holds
+    // something or nothing).
+    void WallOpened() { ++wallsOpened; }
+    // When walker's kept route from start to goal (tile indexes of the
+    // search, goal a living building or not) is still the first shortest,
+    // appends it to path and returns its length; otherwise returns -1.
+    int32_t Reuse(const PathSearch& search, const Object* walker, int32_t start, int32_t goal,
+                  bool building, std::deque<Coordinates>& path);
+    // Whether the route the search is to find for the last Reuse is worth
+    // keeping: the walker searched the same way the time before. Most
+    // searches are made once (an order given), and keeping costs a little.
+    bool Wanted() const { return wanted; }
+    // The search just reached count tiles, those among them with a mark
+    // taken for good (their distance to one end known, and every tile they
+    // lead to no further than the route's length from the two ends noted).
+    void Reached(const PathSearch& search, const Object* walker, const int32_t* tiles, size_t count,
+                 uint8_t mark);
+    // It found the route of the given length, appended to path from first
+    // on: kept with the tiles next to what it reached.
+    void Keep(const PathSearch& search, const Object* walker, int32_t start, int32_t goal,
+              bool building, int32_t length, const std::deque<Coordinates>& path, size_t first);
+
+    size_t Bytes() const;
+    size_t Size() const { return routes.size(); }
+    // Routes answered, kept, and ended by a change on the board.
+    struct Counts {
+        uint64_t reused = 0, kept = 0, ended = 0;
+    };
+    const Counts& Done() const { return counts; }
+
+private:
+    struct Route {
+        int32_t start = 0, goal = 0, length = -1; // -1: only the last search's ends
+        bool building = false;
+        uint64_t walls = 0;             // walls opened before it was found
+        std::vector<Coordinates> tiles; // as appended to the path
+        std::vector<int32_t> open;      // the tiles it steps on, but the destination
+        std::vector<int32_t> shut;      // held tiles next to the floods, shut for the walker
+    };
+
+    void Forget(Route& r);
+
+    std::unordered_map<const Object*, Route> routes;
+    uint64_t wallsOpened = 0;
+    size_t tileCount = 0; // what the routes hold, for Bytes
+    size_t budget = 0;    // ... and the most they may hold
+    bool wanted = false;
+    std::vector<int32_t> near; // the shut tiles next to what the search reached
+    Counts counts;
+};
