@@ -7,6 +7,7 @@
 #include "objects/Electron.h"
 #include "objects/Oxygen.h"
 #include "play/Game.h"
+#include "support/Boards.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -72,28 +73,7 @@ std::string LevelText(int w, int h, const std::vector<uint8_t>& blocked)
     return test::LevelText(w, h, walls);
 }
 
-std::vector<uint8_t> Clusters(std::mt19937& rng, int size)
-{
-    const int w = size, h = size;
-    auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
-
-    // Clusters grown by random walks until a fifth of the board is blocked.
-    std::vector<uint8_t> blocked(size_t(w) * h, 0);
-    size_t count = 0;
-    while (count < blocked.size() / 5) {
-        int x = roll(0, w - 1), y = roll(0, h - 1);
-        for (int step = roll(10, 80); step > 0 && count < blocked.size() / 5; --step) {
-            uint8_t& cell = blocked[size_t(x + y * w)];
-            if (!cell) {
-                cell = 1;
-                ++count;
-            }
-            x = std::clamp(x + roll(-1, 1), 0, w - 1);
-            y = std::clamp(y + roll(-1, 1), 0, h - 1);
-        }
-    }
-    return blocked;
-}
+std::vector<uint8_t> Clusters(std::mt19937& rng, int size) { return test::ClusterBoard(rng, size); }
 
 std::vector<int> Regions(const std::vector<uint8_t>& blocked, int size, std::vector<int>& largest)
 {

@@ -1,7 +1,9 @@
 // Hunts in crowded mazes, where a unit or two cut a corridor and targets lie
-// out of reach for many frames, played twice from the same state and the
-// same events: with the game's search, which keeps the failures it proved
-// and lets one region answer for many walkers, and with the reference. Every
+// out of reach for many frames, and among clustered walls, where hunters go
+// round the walls the same way for many frames, played twice from the same
+// state and the same events: with the game's search, which keeps the
+// failures it proved (one region answering for many walkers) and the routes
+// it found, and with the reference. Every
 // unit must stand, walk, aim and live the same in every frame while units die
 // and come back, electrons walk through the cuts under orders, and buildings
 // go up and fall.
@@ -96,7 +98,7 @@ std::string FirstDifference(const std::string& a, const std::string& b)
 
 struct Case {
     const char* name;
-    int size, corridor, electrons, oxygens, frames;
+    int size, corridor, electrons, oxygens, frames; // corridor 0: clustered walls, no maze
     uint32_t seed;
 };
 
@@ -109,12 +111,17 @@ TEST(SearchMemoryDifferential, HuntsInCutMazesMatchTheReference)
         {"1-wide maze: one unit cuts a corridor", 61, 1, 10, 16, 900 / scale, 71u},
         {"2-wide maze: two units, or one crossing, cut it", 50, 2, 22, 34, 900 / scale, 72u},
         {"2-wide maze, crowded", 50, 2, 40, 60, 500 / scale, 73u},
+        {"clustered walls, crowded", 64, 0, 60, 90, 600 / scale, 74u},
+        {"clustered walls, a crowd on a small board", 40, 0, 50, 80, 600 / scale, 75u},
     };
     test::TempDataDir dir;
     dir.WriteGameAssets();
+    uint64_t routesEnded = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> maze = test::MazeBoard(c.seed, c.size, c.corridor);
+        std::mt19937 walls(c.seed);
+        const std::vector<uint8_t> maze =
+            c.corridor ? test::MazeBoard(c.seed, c.size, c.corridor) : test::ClusterBoard(walls, c.size);
         const std::string level = test::BoardText(c.size, c.size, maze);
         Side fast(level, false), reference(level, true);
         std::mt19937 rng(c.seed * 7u);
@@ -207,18 +214,28 @@ TEST(SearchMemoryDifferential, HuntsInCutMazesMatchTheReference)
 
         // The regions must have done their work: failures answered for the
         // walker that proved them and for others, openings taken in, regions
-        // ended by openings, logs trimmed.
+        // ended by openings, logs trimmed. And the kept routes theirs:
+        // answering, and ended by what changed.
         const SearchMemory::Counts& done = fast.play.GetLevel().GetPathSearch().Memory().Done();
-        EXPECT_GT(done.own, uint64_t(c.frames / 10));
-        EXPECT_GT(done.shared, uint64_t(c.frames / 20));
-        EXPECT_GT(done.grown, 0u);
-        EXPECT_GT(done.ended, 0u);
-        EXPECT_GT(done.trims, 0u);
+        const KeptRoutes::Counts& routes = fast.play.GetLevel().GetPathSearch().Routes().Done();
+        if (c.corridor) {
+            EXPECT_GT(done.own, uint64_t(c.frames / 10));
+            EXPECT_GT(done.shared, uint64_t(c.frames / 20));
+            EXPECT_GT(done.grown, 0u);
+            EXPECT_GT(done.ended, 0u);
+            EXPECT_GT(done.trims, 0u);
+        }
+        EXPECT_GT(routes.reused, uint64_t(c.frames));
+        routesEnded += routes.ended;
         EXPECT_GT(kills + revivals + orders + built, c.frames / 15);
+        RecordProperty(std::string(c.name) + ": routes reused", int(routes.reused));
+        RecordProperty(std::string(c.name) + ": routes ended", int(routes.ended));
         RecordProperty(std::string(c.name) + ": own", int(done.own));
         RecordProperty(std::string(c.name) + ": shared", int(done.shared));
         RecordProperty(std::string(c.name) + ": grown", int(done.grown));
         RecordProperty(std::string(c.name) + ": ended", int(done.ended));
         RecordProperty(std::string(c.name) + ": trims", int(done.trims));
     }
+    // In the 1-wide maze little changes near a route; elsewhere much does.
+    EXPECT_GT(routesEnded, uint64_t(300 / scale));
 }

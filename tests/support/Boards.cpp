@@ -64,6 +64,29 @@ std::vector<uint8_t> MazeBoard(uint32_t seed, int size, int corridor)
     return blocked;
 }
 
+std::vector<uint8_t> ClusterBoard(std::mt19937& rng, int size)
+{
+    const int w = size, h = size;
+    auto roll = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng); };
+
+    // Clusters grown by random walks until a fifth of the board is blocked.
+    std::vector<uint8_t> blocked(size_t(w) * h, 0);
+    size_t count = 0;
+    while (count < blocked.size() / 5) {
+        int x = roll(0, w - 1), y = roll(0, h - 1);
+        for (int step = roll(10, 80); step > 0 && count < blocked.size() / 5; --step) {
+            uint8_t& cell = blocked[size_t(x + y * w)];
+            if (!cell) {
+                cell = 1;
+                ++count;
+            }
+            x = std::clamp(x + roll(-1, 1), 0, w - 1);
+            y = std::clamp(y + roll(-1, 1), 0, h - 1);
+        }
+    }
+    return blocked;
+}
+
 std::string BoardText(int w, int h, const std::vector<uint8_t>& blocked)
 {
     std::string text = std::to_string(w) + " " + std::to_string(h) + "\n";

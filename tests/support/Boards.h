@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ std::vector<uint8_t> WindingBoard(int size);
 std::vector<uint8_t> MazeBoard(uint32_t seed, int size, int corridor);
 int MazeCells(int size, int corridor);
 inline int MazeTile(int cell, int corridor) { return 1 + cell * (corridor + 1); }
+
+// size x size (1: blocked): a fifth of it blocked in clusters grown by
+// random walks.
+std::vector<uint8_t> ClusterBoard(std::mt19937& rng, int size);
 
 // Level text of w x h cells, "5" (blocked terrain) where blocked, else "0".
 std::string BoardText(int w, int h, const std::vector<uint8_t>& blocked);
