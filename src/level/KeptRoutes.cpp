@@ -13,8 +13,7 @@ constexpr size_t MAX_ROUTES = 8192;
 
 void KeptRoutes::Reset(size_t tiles)
 {
-    routes.clear();
-    tileCount = 0;
+    ForgetAll();
     // Some 12 bytes a tile a route holds: within a byte per board tile.
     budget = std::max<size_t>(tiles / 12, 4096);
     ++wallsOpened;
@@ -22,17 +21,63 @@ void KeptRoutes::Reset(size_t tiles)
 
 size_t KeptRoutes::Bytes() const
 {
-    // The map's nodes and buckets, and what the routes hold.
-    return routes.size() * (sizeof(Route) + sizeof(const Object*) + 2 * sizeof(void*)) +
-           routes.bucket_count() * sizeof(void*) + tileCount * (sizeof(Coordinates) + sizeof(int32_t));
+    return slots.capacity() * sizeof(Slot) + kept.capacity() * sizeof(Route) +
+           tileCount * (sizeof(Coordinates) + sizeof(int32_t));
+}
+
+void KeptRoutes::ForgetAll()
+{
+    std::vector<Slot>().swap(slots);
+    std::vector<Route>().swap(kept);
+    shift = 64;
+    tileCount = 0;
+}
+
+KeptRoutes::Route& KeptRoutes::Of(const Object* walker)
+{
+    auto place = [this](const Object* w) {
+        size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(w) * 0x9E3779B97F4A7C15ull) >> shift);
+        while (slots[i].walker && slots[i].walker != w)
+            i = (i + 1) & (slots.size() - 1);
+        return i;
+    };
+    if (!slots.empty()) {
+        const size_t i = place(walker);
+        if (slots[i].walker)
+            return kept[slots[i].route];
+    }
+    if (kept.size() >= MAX_ROUTES)
+        ForgetAll();
+    if (2 * (kept.size() + 1) > slots.size()) {
+        // Twice the room, the walkers placed again.
+        const size_t size = std::max<size_t>(2 * slots.size(), 256);
+        shift = 64;
+        for (size_t n = size; n > 1; n >>= 1)
+            --shift;
+        slots.assign(size, Slot{nullptr, 0});
+        for (uint32_t k = 0; k < kept.size(); ++k)
+            slots[place(kept[k].walker)] = Slot{kept[k].walker, k};
+    }
+    const size_t i = place(walker);
+    slots[i] = Slot{walker, static_cast<uint32_t>(kept.size())};
+    kept.emplace_back();
+    kept.back().walker = walker;
+    return kept.back();
 }
 
 void KeptRoutes::Forget(Route& r)
 {
     tileCount -= r.tiles.size() + r.shut.size();
-    std::vector<Coordinates>().swap(r.tiles);
-    std::vector<int32_t>().swap(r.open);
-    std::vector<int32_t>().swap(r.shut);
+    // Small routes keep their room for the next.
+    if (r.tiles.capacity() > 256) {
+        std::vector<Coordinates>().swap(r.tiles);
+        std::vector<int32_t>().swap(r.open);
+    }
+    if (r.shut.capacity() > 256)
+        std::vector<int32_t>().swap(r.shut);
+    r.tiles.clear();
+    r.open.clear();
+    r.shut.clear();
     r.length = -1;
 }
 
@@ -40,11 +85,7 @@ int32_t KeptRoutes::Reuse(const PathSearch& search, const Object* walker, int32_
                           bool building, std::deque<Coordinates>& path)
 {
     wanted = false;
-    if (routes.size() >= MAX_ROUTES && !routes.count(walker)) {
-        routes.clear();
-        tileCount = 0;
-    }
-    Route& r = routes[walker];
+    Route& r = Of(walker);
     if (r.start != start || r.goal != goal || r.building != building) {
         Forget(r);
         r.start = start;
@@ -73,19 +114,21 @@ int32_t KeptRoutes::Reuse(const PathSearch& search, const Object* walker, int32_
 void KeptRoutes::Keep(const PathSearch& search, const Object* walker, int32_t start, int32_t goal,
                       bool building, int32_t length, const std::deque<Coordinates>& path, size_t first)
 {
-    auto found = routes.find(walker);
-    if (!wanted || found == routes.end() || found->second.start != start || found->second.goal != goal ||
-        found->second.building != building) {
+    if (!Wanted(length)) {
         near.clear();
         return;
     }
-    Route& r = found->second;
-    Forget(r);
     if (tileCount + path.size() - first + near.size() > budget) {
-        for (auto& kept : routes)
-            Forget(kept.second);
+        for (Route& other : kept)
+            Forget(other);
         tileCount = 0;
     }
+    Route& r = Of(walker);
+    if (r.start != start || r.goal != goal || r.building != building) {
+        near.clear();
+        return;
+    }
+    Forget(r);
     r.length = length;
     r.walls = wallsOpened;
     r.tiles.assign(path.begin() + static_cast<std::ptrdiff_t>(first), path.end());

@@ -27,7 +27,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <unordered_map>
 #include <vector>
 
 class Object;
@@ -45,10 +44,12 @@ public:
     // appends it to path and returns its length; otherwise returns -1.
     int32_t Reuse(const PathSearch& search, const Object* walker, int32_t start, int32_t goal,
                   bool building, std::deque<Coordinates>& path);
-    // Whether the route the search is to find for the last Reuse is worth
-    // keeping: the walker searched the same way the time before. Most
-    // searches are made once (an order given), and keeping costs a little.
-    bool Wanted() const { return wanted; }
+    // Whether the route of the given length the search found for the last
+    // Reuse is worth keeping: a short one (a hunt, most often), or the
+    // walker searched the same way the time before. A long route is most
+    // often an order, searched once, and keeping costs a little.
+    bool Wanted(int32_t length) const { return wanted || length <= SHORT; }
+    static constexpr int32_t SHORT = 1024;
     // The search just reached count tiles, those among them with a mark
     // taken for good (their distance to one end known, and every tile they
     // lead to no further than the route's length from the two ends noted).
@@ -60,7 +61,7 @@ public:
               bool building, int32_t length, const std::deque<Coordinates>& path, size_t first);
 
     size_t Bytes() const;
-    size_t Size() const { return routes.size(); }
+    size_t Size() const { return kept.size(); }
     // Routes answered, kept, and ended by a change on the board.
     struct Counts {
         uint64_t reused = 0, kept = 0, ended = 0;
@@ -69,6 +70,7 @@ public:
 
 private:
     struct Route {
+        const Object* walker = nullptr;
         int32_t start = 0, goal = 0, length = -1; // -1: only the last search's ends
         bool building = false;
         uint64_t walls = 0;             // walls opened before it was found
@@ -77,9 +79,20 @@ private:
         std::vector<int32_t> shut;      // held tiles next to the floods, shut for the walker
     };
 
+    // walker's route, made empty if it has none.
+    Route& Of(const Object* walker);
     void Forget(Route& r);
+    void ForgetAll();
 
-    std::unordered_map<const Object*, Route> routes;
+    // An open table of the walkers, at most half full, each with the index
+    // of its route: one line read for most lookups.
+    struct Slot {
+        const Object* walker;
+        uint32_t route;
+    };
+    std::vector<Slot> slots;
+    int shift = 64; // 64 less the table's size in bits
+    std::vector<Route> kept;
     uint64_t wallsOpened = 0;
     size_t tileCount = 0; // what the routes hold, for Bytes
     size_t budget = 0;    // ... and the most they may hold

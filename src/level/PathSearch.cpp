@@ -146,7 +146,7 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
                 if (length < 0)
                     memory.Failed(*this, walker, fork, goal, startRanDry ? fromStart.data() : fromGoal.data(),
                                   startRanDry ? startFlooded : goalFlooded, startRanDry);
-                else if (routes.Wanted()) {
+                else if (routes.Wanted(length)) {
                     routes.Reached(*this, walker, fromStart.data(), startFlooded, FROM_START | FROM_GOAL);
                     routes.Reached(*this, walker, fromGoal.data(), goalFlooded, FROM_START | FROM_GOAL);
                     routes.Keep(*this, walker, fork, goal, building, length, path, routeFrom);
@@ -158,7 +158,7 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
             } else if (length > 0 && !(length == 1 && building)) {
                 const size_t routeFrom = path.size();
                 Walk(walker, from, targets[i], length, !building, path, boxedIn);
-                if (routes.Wanted()) {
+                if (routes.Wanted(length)) {
                     Settle(walker, from, targets[i], boxedIn);
                     routes.Reached(*this, walker, touched.data(), touched.size(), CLOSED);
                     routes.Keep(*this, walker, fork, goal, building, length, path, routeFrom);
