@@ -55,6 +55,8 @@ public:
     // lead to no further than the route's length from the two ends noted).
     void Reached(const PathSearch& search, const Object* walker, const int32_t* tiles, size_t count,
                  uint8_t mark);
+    // ... and met these shut tiles next to the tiles it took.
+    void Noted(const std::vector<int32_t>& tiles) { near.insert(near.end(), tiles.begin(), tiles.end()); }
     // It found the route of the given length, appended to path from first
     // on: kept with the tiles next to what it reached.
     void Keep(const PathSearch& search, const Object* walker, int32_t start, int32_t goal,

@@ -23,7 +23,7 @@ size_t PathSearch::Bytes() const
     return cells.capacity() + (forth.capacity() + back.capacity()) * sizeof(Trail) + (now.capacity() + later.capacity()) * sizeof(Entry) +
            (touched.capacity() + backQueue.capacity() + fromStart.capacity() + fromGoal.capacity()) *
                sizeof(int32_t) +
-           trail.capacity() * sizeof(Trail) + memory.Bytes() + routes.Bytes();
+           (trail.capacity() * sizeof(Trail)) + shutNear.capacity() * sizeof(int32_t) + memory.Bytes() + routes.Bytes();
 }
 
 uint8_t PathSearch::CellOf(size_t index) const
@@ -147,8 +147,11 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
                     memory.Failed(*this, walker, fork, goal, startRanDry ? fromStart.data() : fromGoal.data(),
                                   startRanDry ? startFlooded : goalFlooded, startRanDry);
                 else if (routes.Wanted(length)) {
-                    routes.Reached(*this, walker, fromStart.data(), startFlooded, FROM_START | FROM_GOAL);
-                    routes.Reached(*this, walker, fromGoal.data(), goalFlooded, FROM_START | FROM_GOAL);
+                    routes.Reached(*this, walker, fromStart.data() + startUnseen, startFlooded - startUnseen,
+                                   FROM_START | FROM_GOAL);
+                    routes.Reached(*this, walker, fromGoal.data() + goalUnseen, goalFlooded - goalUnseen,
+                                   FROM_START | FROM_GOAL);
+                    routes.Noted(shutNear);
                     routes.Keep(*this, walker, fork, goal, building, length, path, routeFrom);
                 }
                 for (size_t k = 0; k < startFlooded; ++k)
@@ -160,7 +163,7 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
                 Walk(walker, from, targets[i], length, !building, path, boxedIn);
                 if (routes.Wanted(length)) {
                     Settle(walker, from, targets[i], boxedIn);
-                    routes.Reached(*this, walker, touched.data(), touched.size(), CLOSED);
+                    routes.Noted(shutNear);
                     routes.Keep(*this, walker, fork, goal, building, length, path, routeFrom);
                 }
             } else if (length < 0) {
@@ -380,6 +383,7 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
     // count modulo 5 tells a tile reached again by fewer steps.
     now.clear();
     later.clear();
+    shutNear.clear();
     bool met = false;
     auto backVisit = [&](int32_t at) {
         const uint8_t v = cellAt[at];
@@ -450,6 +454,8 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
                 if (ahead == 0 || ahead >= 3)
                     continue;
             } else if (!Passable(walker, n)) {
+                if (v & HELD)
+                    shutNear.push_back(n); // for a route kept
                 continue;
             } else {
                 touched.push_back(n);
@@ -505,6 +511,8 @@ void PathSearch::Settle(const Object* walker, Coordinates start, Coordinates goa
                 if (ahead == 0 || ahead >= 3)
                     continue;
             } else if (!Passable(walker, n)) {
+                if (v & HELD)
+                    shutNear.push_back(n); // for a route kept
                 continue;
             } else if (!(v & DEAD)) {
                 touched.push_back(n);
@@ -606,6 +614,7 @@ int32_t PathSearch::Flood(const Object* walker, Coordinates start, Coordinates g
     ahead[0] = origin;
     behind[0] = goalAt;
     startFlooded = goalFlooded = 1;
+    shutNear.clear();
     cellAt[origin] = static_cast<uint8_t>(cellAt[origin] | FROM_START);
     cellAt[goalAt] = static_cast<uint8_t>(cellAt[goalAt] | FROM_GOAL);
     size_t startLayer = 0, goalLayer = 0; // where each flood's last layer begins
@@ -613,6 +622,9 @@ int32_t PathSearch::Flood(const Object* walker, Coordinates start, Coordinates g
     int32_t last = -1, first = -1;        // where the route leaves the start's flood and enters the other's
 
     while (last < 0) {
+        // Each flood's tiles from here on are not all looked round yet.
+        startUnseen = startLayer;
+        goalUnseen = goalLayer;
         const size_t startSize = startFlooded - startLayer, goalSize = goalFlooded - goalLayer;
         if (startSize == 0 || goalSize == 0) {
             startRanDry = startSize == 0;
@@ -659,8 +671,11 @@ int32_t PathSearch::Flood(const Object* walker, Coordinates start, Coordinates g
                             first = n;
                             break;
                         }
-                        if (!Passable(walker, n))
+                        if (!Passable(walker, n)) {
+                            if (v & HELD)
+                                shutNear.push_back(n);
                             continue;
+                        }
                     }
                     cellAt[n] = static_cast<uint8_t>(v | FROM_START | side << LINK_SHIFT);
                     ahead[startFlooded++] = n;
@@ -709,8 +724,11 @@ int32_t PathSearch::Flood(const Object* walker, Coordinates start, Coordinates g
                             met = true;
                             continue;
                         }
-                        if (!Passable(walker, n))
+                        if (!Passable(walker, n)) {
+                            if (v & HELD)
+                                shutNear.push_back(n);
                             continue;
+                        }
                     }
                     cellAt[n] = static_cast<uint8_t>(v | layer);
                     behind[goalFlooded++] = n;

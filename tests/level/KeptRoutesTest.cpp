@@ -106,14 +106,14 @@ const Coordinates LEFT_FROM{5, 19}, LEFT_TO{11, 20}, RIGHT_FROM{17, 20}, RIGHT_T
 TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
 {
     const Case cases[] = {
-        // The first plan is a search, the second one too (its route is then
-        // kept), and from the third on the kept route answers.
+        // The first plan is a search, whose route (short) is kept, and from
+        // the second on the kept route answers.
         {"nothing changes (floods, guided)", [](Scene& s) {
              for (Coordinates from : {LEFT_FROM, RIGHT_FROM}) {
                  auto* walker = s.Oxygen(from);
                  const Coordinates to = from.x == LEFT_FROM.x ? LEFT_TO : RIGHT_TO;
                  s.Plan(walker, to, SEARCHED, "first");
-                 s.Plan(walker, to, SEARCHED, "second, kept");
+                 s.Plan(walker, to, REUSED, "second");
                  for (int k = 0; k < 3; ++k)
                      s.Plan(walker, to, REUSED, "again");
              }
@@ -123,7 +123,7 @@ TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
              auto* walker = s.Oxygen(RIGHT_FROM);
              auto* far = s.Electron({37, 2});
              s.Plan(walker, RIGHT_TO, SEARCHED, "first");
-             s.Plan(walker, RIGHT_TO, SEARCHED, "kept");
+             s.Plan(walker, RIGHT_TO, REUSED, "kept");
              for (int y = 3; y < 8; ++y) {
                  s.Put(far, {37, y});
                  s.Plan(walker, RIGHT_TO, REUSED, "a unit walking far off");
@@ -133,7 +133,7 @@ TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
              auto* walker = s.Oxygen(RIGHT_FROM);
              auto* unit = s.Electron({37, 37});
              s.Plan(walker, RIGHT_TO, SEARCHED, "first");
-             s.Plan(walker, RIGHT_TO, SEARCHED, "kept");
+             s.Plan(walker, RIGHT_TO, REUSED, "kept");
              s.Put(unit, s.last[10]);
              s.Plan(walker, RIGHT_TO, SEARCHED, "the route shut");
              s.Plan(walker, RIGHT_TO, REUSED, "the way round it, kept");
@@ -147,7 +147,7 @@ TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
              auto* walker = s.Oxygen(RIGHT_FROM);
              auto* unit = s.Electron({24, 13});
              s.Plan(walker, RIGHT_TO, SEARCHED, "first");
-             s.Plan(walker, RIGHT_TO, SEARCHED, "kept, under the wall");
+             s.Plan(walker, RIGHT_TO, REUSED, "kept, under the wall");
              s.Plan(walker, RIGHT_TO, REUSED, "again");
              s.Put(unit, {37, 37});
              s.Plan(walker, RIGHT_TO, SEARCHED, "the way over open again");
@@ -157,7 +157,7 @@ TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
              auto* walker = s.Oxygen(LEFT_FROM);
              auto* unit = s.Electron({8, 0});
              s.Plan(walker, LEFT_TO, SEARCHED, "first");
-             s.Plan(walker, LEFT_TO, SEARCHED, "kept, under the wall");
+             s.Plan(walker, LEFT_TO, REUSED, "kept, under the wall");
              s.Plan(walker, LEFT_TO, REUSED, "again");
              s.Put(unit, {37, 37});
              s.Plan(walker, LEFT_TO, SEARCHED, "the way over open again");
@@ -173,7 +173,7 @@ TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
                  auto* walker = s.Oxygen(left ? LEFT_FROM : RIGHT_FROM);
                  const Coordinates to = left ? LEFT_TO : RIGHT_TO;
                  s.Plan(walker, to, SEARCHED, "first");
-                 s.Plan(walker, to, SEARCHED, "kept");
+                 s.Plan(walker, to, REUSED, "kept");
                  s.Plan(walker, to, REUSED, "again");
                  s.Put(unit, {left ? 36 : 37, 37});
                  s.Plan(walker, to, SEARCHED, "through the gap");
@@ -184,7 +184,7 @@ TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
              auto* unit = s.Electron({24, 20});
              auto* walker = s.Oxygen(RIGHT_FROM);
              s.Plan(walker, RIGHT_TO, SEARCHED, "first");
-             s.Plan(walker, RIGHT_TO, SEARCHED, "kept");
+             s.Plan(walker, RIGHT_TO, REUSED, "kept");
              s.Plan(walker, RIGHT_TO, REUSED, "again");
              unit->SetLife(0, false);
              s.Plan(walker, RIGHT_TO, SEARCHED, "over the remains");
@@ -195,7 +195,7 @@ TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
         {"the wall opens next to the way, or far from it", [](Scene& s) {
              auto* walker = s.Oxygen(RIGHT_FROM);
              s.Plan(walker, RIGHT_TO, SEARCHED, "first");
-             s.Plan(walker, RIGHT_TO, SEARCHED, "kept");
+             s.Plan(walker, RIGHT_TO, REUSED, "kept");
              s.GetLevel().SetObject({24, 20}, nullptr);
              s.Plan(walker, RIGHT_TO, SEARCHED, "through the opening");
              s.Plan(walker, RIGHT_TO, EITHER, "straight");
@@ -212,7 +212,7 @@ TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
              auto* unit = s.Electron({24, 13});
              unit->SetLife(0, false);
              s.Plan(walker, RIGHT_TO, SEARCHED, "first");
-             s.Plan(walker, RIGHT_TO, SEARCHED, "kept, over the remains");
+             s.Plan(walker, RIGHT_TO, REUSED, "kept, over the remains");
              s.Plan(walker, RIGHT_TO, REUSED, "again");
              unit->SetLife(4, false);
              s.Plan(walker, RIGHT_TO, SEARCHED, "the remains alive");
@@ -222,15 +222,15 @@ TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
         {"the walker moves, the destination moves", [](Scene& s) {
              auto* walker = s.Oxygen(RIGHT_FROM);
              s.Plan(walker, RIGHT_TO, SEARCHED, "first");
-             s.Plan(walker, RIGHT_TO, SEARCHED, "kept");
+             s.Plan(walker, RIGHT_TO, REUSED, "kept");
              s.Put(walker, {RIGHT_FROM.x + 1, RIGHT_FROM.y});
              s.Plan(walker, RIGHT_TO, SEARCHED, "a step on");
-             s.Plan(walker, RIGHT_TO, SEARCHED, "kept");
+             s.Plan(walker, RIGHT_TO, REUSED, "kept");
              s.Plan(walker, RIGHT_TO, REUSED, "again");
              s.Plan(walker, {RIGHT_TO.x, RIGHT_TO.y + 1}, SEARCHED, "the destination a tile down");
              test::PartWay(s.GetLevel(), *walker, walker->Tile(), {0, -1}, 6);
              s.Plan(walker, RIGHT_TO, SEARCHED, "halfway up a step");
-             s.Plan(walker, RIGHT_TO, SEARCHED, "kept");
+             s.Plan(walker, RIGHT_TO, REUSED, "kept");
              s.Plan(walker, RIGHT_TO, REUSED, "from the tile ahead");
          }},
         // Another walker passes the kept one's held tiles as walls; its own
@@ -251,7 +251,7 @@ TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
              auto* walker = s.Oxygen(RIGHT_FROM);
              Object* track = s.board.Add(new Building::Track(RIGHT_TO));
              s.Plan(walker, RIGHT_TO, SEARCHED, "first");
-             s.Plan(walker, RIGHT_TO, SEARCHED, "kept");
+             s.Plan(walker, RIGHT_TO, REUSED, "kept");
              s.Plan(walker, RIGHT_TO, REUSED, "again");
              track->SetLife(0, false);
              s.Plan(walker, RIGHT_TO, SEARCHED, "onto its remains");
