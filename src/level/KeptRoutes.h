@@ -1,26 +1,35 @@
 #pragma once
-// Routes the floods found, kept per walker so that a hunter whose tile and
-// target's tile stay the same for many frames does not flood again in each.
+// Routes the search found, kept per walker, so that a hunter whose tile and
+// target's tile stay the same for many frames does not search again in each.
 //
 // A kept route is the answer again exactly when no route shorter, nor one as
 // short that comes first, can have appeared, and the route itself is still
-// open. When the floods met, with a route of L = a + b steps, the start's
-// flood held every tile that was passable then and fewer than a steps from
-// the start, and the two floods together every one no more than b steps from
-// the destination. Take a route P on the board as it is now that was not
-// one before: some tile of it (neither end) was shut then and is open now.
-// If no such tile lies next to a tile of either flood, the first of them on
-// P is at least a + 1 steps from the start and the last at least b + 1 from
-// the destination, both measured on the old board (the stretches before the
-// first and after the last were open then), so P has at least L + 2 steps.
-// Every route of length L now was one then, and the kept route, still open,
-// was the first of them then: it is the first now.
+// open. Take a route P on the board as it is now that was not one before:
+// some tile of it (neither end) was shut then and is open now. The search
+// knew, of the old board:
+// - floods that met with a route of L = a + b steps: every passable tile
+//   fewer than a steps from the start was in the start's flood, and every
+//   one no more than b steps from the destination in one of the two;
+// - the guided search, once it has also taken every tile whose steps to
+//   where it began plus the crow's way to the other end make L (Settle):
+//   every passable tile for which they make L or less was taken.
+// If no tile that opened lies next to a tile the floods held or the guided
+// search took, then in the first case the first such tile on P is at least
+// a + 1 steps from the start and the last at least b + 2 from the
+// destination (the stretches before the first and after the last were open
+// then); in the second, the tile after the last (or before the first) such
+// tile, on the side the search began from, was not taken, so the way from it
+// to that end is at least L + 2 less its crow's way to the other end. Either
+// way P has at least L + 2 steps. Every route of length L now was one then,
+// and the kept route, still open, was the first of them then: it is the
+// first now.
 //
-// So a route keeps the tiles next to the floods that were shut: held tiles,
-// read again as they are now (a unit left, died, or is the walker), and
-// walls, which open only through a cell write that the search counts. The
-// route's own tiles are read again too: a tile that shut (a unit stepped
-// there, remains came back to life) ends it.
+// So a route keeps the tiles next to what the search reached that were
+// shut: held tiles, read again as they are now (a unit left, died, or is the
+// walker), and walls, which open only through a cell write that the search
+// counts. The route's own tiles are read again too: a tile that shut (a unit
+// stepped there, remains came back to life) ends it. A check costs the
+// route's length and the held tiles around the search, not the search.
 
 #include "frame/Types.h"
 

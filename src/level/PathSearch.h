@@ -46,9 +46,10 @@
 // given up at once. Either way a failure is proven, never guessed, so the
 // routes are those of the plain form. A failure proven once is kept while
 // the region it closed stays closed (SearchMemory), for every walker it
-// separates. A route the floods found is kept for its walker, start and
-// destination while nothing near the floods opened and the route stays open
-// (KeptRoutes): then it is still the first of the shortest.
+// separates. A route the guided search or the floods found is kept for its
+// walker, start and destination while nothing next to what the search
+// reached opened and the route stays open (KeptRoutes): then it is still the
+// first of the shortest, and it answers before the straight runs.
 //
 // The working state is one byte per tile, in rows with a border of blocked
 // tiles around the map so that a neighbour needs no bounds test: what stands
