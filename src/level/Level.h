@@ -7,6 +7,7 @@
 
 #include "frame/OwnedSurface.h"
 #include "frame/Types.h"
+#include "level/BoardAllocator.h"
 #include "level/DrawIndex.h"
 #include "level/PathSearch.h"
 #include "sprites/Sprite.h"
@@ -72,13 +73,13 @@ public:
     // The grids, row-major, width x height. Read-only: the level writes a cell
     // through WriteCell alone, so the caches beside them stay in step.
     const std::vector<int32_t>& Terrain() const { return terrain; }
-    const std::vector<uint8_t>& TerrainUsed() const { return terrainUsed; } // blocked flags
-    const std::vector<Object*>& ObjectGrid() const { return objectGrid; }   // occupants, not owning
+    const BoardVector<uint8_t>& TerrainUsed() const { return terrainUsed; } // blocked flags
+    const BoardVector<Object*>& ObjectGrid() const { return objectGrid; }   // occupants, not owning
     // Bit x % 64 of word x / 64 of row y is set when tile x, y has an
     // occupant (living or not): a square of the map is read a word a row,
     // and the occupant grid only where there is one. HeldWordsPerRow words a
     // row; bits past the width are clear.
-    const std::vector<uint64_t>& HeldBits() const { return heldBits; }
+    const BoardVector<uint64_t>& HeldBits() const { return heldBits; }
     size_t HeldWordsPerRow() const { return heldWordsPerRow; }
 
     OwnedSurface tilesImage;
@@ -104,9 +105,9 @@ private:
                    Position camera) const;
 
     std::vector<int32_t> terrain;     // never written after loading
-    std::vector<uint8_t> terrainUsed;
-    std::vector<Object*> objectGrid;
-    std::vector<uint64_t> heldBits;
+    BoardVector<uint8_t> terrainUsed;
+    BoardVector<Object*> objectGrid;
+    BoardVector<uint64_t> heldBits;
     size_t heldWordsPerRow = 0;
     std::vector<std::unique_ptr<Object>> owned;
     std::unordered_set<Object*> ownedSet;

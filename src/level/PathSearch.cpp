@@ -20,10 +20,11 @@ PathSearch::PathSearch(const Level& map) : level(map) {}
 
 size_t PathSearch::Bytes() const
 {
-    return cells.capacity() + (forth.capacity() + back.capacity()) * sizeof(Trail) + (now.capacity() + later.capacity()) * sizeof(Entry) +
+    return cells.capacity() + (forth.capacity() + back.capacity()) * sizeof(Run) + (now.capacity() + later.capacity()) * sizeof(Entry) +
            (touched.capacity() + backQueue.capacity() + fromStart.capacity() + fromGoal.capacity()) *
                sizeof(int32_t) +
-           (trail.capacity() * sizeof(Trail)) + shutNear.capacity() * sizeof(int32_t) + memory.Bytes() + routes.Bytes();
+           (trail.capacity() * sizeof(Trail)) + shutNear.capacity() * sizeof(int32_t) + memory.Bytes() + routes.Bytes() +
+           reach.Bytes();
 }
 
 uint8_t PathSearch::CellOf(size_t index) const
@@ -42,6 +43,8 @@ void PathSearch::CellChanged(Coordinates c)
     const uint8_t standing = CellOf(level.Index(c));
     if ((t & STANDING) == WALL && standing != WALL)
         routes.WallOpened();
+    if (((t & STANDING) == WALL) != (standing == WALL))
+        reach.Stale();
     t = static_cast<uint8_t>((t & ~STANDING) | standing);
     memory.Touched(c.x + 1, c.y + 1, at);
 }
@@ -49,8 +52,11 @@ void PathSearch::CellChanged(Coordinates c)
 void PathSearch::Prepare()
 {
     const int32_t w = static_cast<int32_t>(level.width), h = static_cast<int32_t>(level.height);
-    if (!cells.empty() && w == width && h == height)
+    if (!cells.empty() && w == width && h == height) {
+        if (reach.IsStale())
+            reach.Build(cells.data(), stride, h + 2, STANDING, WALL);
         return;
+    }
     width = w;
     height = h;
     stride = w + 2;
@@ -62,6 +68,7 @@ void PathSearch::Prepare()
     backQueue.clear();
     memory.Reset(stride, h + 2);
     routes.Reset(static_cast<size_t>(w) * static_cast<size_t>(h));
+    reach.Build(cells.data(), stride, h + 2, STANDING, WALL);
 }
 
 // A held tile is passable when it holds the walker itself, or remains on
@@ -273,61 +280,63 @@ int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinate
     uint8_t* const cellAt = cells.data();
     const int32_t origin = At(start.x, start.y), goalAt = At(goal.x, goal.y);
     const int32_t dx = goal.x > start.x ? 1 : -1, dy = goal.y > start.y ? 1 : -1;
-    forth.assign(1, Trail{origin, start.x, start.y, 0});
-    back.assign(1, Trail{goalAt, goal.x, goal.y, 0});
-    cellAt[origin] = static_cast<uint8_t>(cellAt[origin] | FORTH_ON);
-    cellAt[goalAt] = static_cast<uint8_t>(cellAt[goalAt] | BACK_ON);
-    touched.push_back(origin);
-    touched.push_back(goalAt);
-    int32_t meeting = -1;
-    // One step of a run: 1 when it arrives or meets the other (at meeting),
-    // -1 when it has run dry, else 0.
-    auto advance = [&](std::vector<Trail>& run, bool outward) -> int {
-        Trail& top = run.back();
+    forth.assign(1, Run{origin, 0});
+    back.assign(1, Run{goalAt, 0});
+    // Every step goes one diagonal on, so a run's stack holds one tile per
+    // diagonal, the one as many steps from its end as its place in the stack:
+    // whether a tile is on the other's stack is one look, not a mark.
+    const uint32_t wide = static_cast<uint32_t>(std::abs(goal.x - start.x));
+    const uint32_t tall = static_cast<uint32_t>(std::abs(goal.y - start.y));
+    const int32_t length = static_cast<int32_t>(wide + tall);
+    // One step of a run: 1 when it arrives or meets the other, -1 when it has
+    // run dry, else 0.
+    auto advance = [&](std::vector<Run>& run, const std::vector<Run>& other, bool outward) -> int {
+        Run& top = run.back();
         const uint8_t dead = outward ? FORTH_DEAD : BACK_DEAD;
-        const uint8_t on = outward ? FORTH_ON : BACK_ON, other = outward ? BACK_ON : FORTH_ON;
-        if (top.side == 2) {
-            uint8_t& v = cellAt[top.at];
-            v = static_cast<uint8_t>((v & ~on) | dead);
+        const uint32_t side = top.state & 3, across = top.state >> 2;
+        if (side == 2) {
+            cellAt[top.at] = static_cast<uint8_t>(cellAt[top.at] | dead);
+            touched.push_back(top.at);
             run.pop_back();
             return run.empty() ? -1 : 0;
         }
+        ++top.state;
         // From the start across first; from the destination back the other
         // way round.
-        const bool across = (top.side++ == 0) == outward;
-        int32_t x = top.x, y = top.y, n = top.at;
-        if (across) {
-            if (x == (outward ? goal.x : start.x))
+        int32_t n = top.at;
+        uint32_t state = across << 2;
+        if ((side == 0) == outward) {
+            if (across == wide)
                 return 0;
-            x += outward ? dx : -dx;
             n += outward ? dx : -dx;
+            state += 4;
         } else {
-            if (y == (outward ? goal.y : start.y))
+            if (static_cast<uint32_t>(run.size() - 1) - across == tall)
                 return 0;
-            y += outward ? dy : -dy;
             n += (outward ? dy : -dy) * stride;
         }
-        const uint8_t v = cellAt[n];
-        if (v & other) {
-            meeting = n;
+        const size_t mirror = static_cast<size_t>(length) - run.size();
+        if (mirror < other.size() && other[mirror].at == n)
             return 1;
-        }
+        const uint8_t v = cellAt[n];
         if ((v & dead) || ((v & STANDING) && !Passable(walker, n)))
             return 0;
-        if (!(v & (FORTH_DEAD | BACK_DEAD | FORTH_ON | BACK_ON)))
-            touched.push_back(n);
-        cellAt[n] = static_cast<uint8_t>(v | on);
-        run.push_back(Trail{n, x, y, 0});
+        // A tile from which no straight walk over bare ground comes next to
+        // the other end is a dead end already, however large.
+        if (reach.ShortOf(n, outward ? dx : -dx, outward ? dy : -dy, static_cast<int32_t>(mirror) - 1))
+            return 0;
+        Run& pushed = run.emplace_back();
+        pushed.at = n;
+        pushed.state = state;
         return 0;
     };
-    const int32_t length = std::abs(goal.x - start.x) + std::abs(goal.y - start.y);
     for (;;) {
-        const int forward = advance(forth, true);
+        const int forward = advance(forth, back, true);
         if (forward < 0) {
             boxedIn = true;
             return -1;
         }
-        const int backward = forward > 0 ? 0 : advance(back, false);
+        const int backward = forward > 0 ? 0 : advance(back, forth, false);
         if (backward < 0)
             return -1;
         if (forward == 0 && backward == 0)
@@ -337,17 +346,17 @@ int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinate
         // stacked it; arriving is meeting the other's bottom.
         size_t ahead = forth.size(), behind = back.size() - 1;
         if (forward > 0)
-            while (back[behind].at != meeting)
-                --behind;
+            behind = static_cast<size_t>(length) - forth.size();
         else
-            while (forth[--ahead].at != meeting) {
-            }
-        if (forward == 0)
-            ++ahead;
-        for (size_t k = 1; k < ahead; ++k)
-            path.push_back(Coordinates{forth[k].x, forth[k].y});
-        for (size_t k = behind; k > 0; --k)
-            path.push_back(Coordinates{back[k].x, back[k].y});
+            ahead = static_cast<size_t>(length) - back.size() + 1;
+        for (size_t k = 1; k < ahead; ++k) {
+            const int32_t across = static_cast<int32_t>(forth[k].state >> 2);
+            path.push_back(Coordinates{start.x + dx * across, start.y + dy * (static_cast<int32_t>(k) - across)});
+        }
+        for (size_t k = behind; k > 0; --k) {
+            const int32_t across = static_cast<int32_t>(back[k].state >> 2);
+            path.push_back(Coordinates{goal.x - dx * across, goal.y - dy * (static_cast<int32_t>(k) - across)});
+        }
         break;
     }
     if (withGoal)

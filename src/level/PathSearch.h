@@ -62,8 +62,10 @@
 // kept for the next.
 
 #include "frame/Types.h"
+#include "level/BoardAllocator.h"
 #include "level/KeptRoutes.h"
 #include "level/SearchMemory.h"
+#include "level/StraightReach.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -115,8 +117,6 @@ private:
         // Straight runs.
         FORTH_DEAD = 4, // the run from the start found no way on from here
         BACK_DEAD = 8,  // ... nor the run from the destination
-        FORTH_ON = 16,  // on the stack of the run from the start
-        BACK_ON = 32,   // ... of the run from the destination
         // Floods.
         FROM_START = 4, // found by the flood from the start
         FROM_GOAL = 8,  // found by the flood from the destination
@@ -176,7 +176,7 @@ private:
 
     const Level& level;
     int32_t width = 0, height = 0, stride = 0;
-    std::vector<uint8_t> cells;     // (width + 2) x (height + 2), by row
+    BoardVector<uint8_t> cells;     // (width + 2) x (height + 2), by row
     std::vector<Entry> now, later;  // the guided search's waiting tiles
     Entry lastTaken{0, 0};          // ... and the one it stopped at
     std::vector<int32_t> touched;   // tiles given search bits, for Clear
@@ -192,7 +192,14 @@ private:
         int32_t at, x, y, side;
     };
     std::vector<Trail> trail; // the route walk's tiles so far, each with its next move
-    std::vector<Trail> forth, back; // the straight runs' tiles so far
+    // A straight run's tile: its steps across from the run's end x 4, plus
+    // the next move to try (0-2; the steps down follow from its place).
+    struct Run {
+        int32_t at;
+        uint32_t state;
+    };
+    std::vector<Run> forth, back; // the straight runs' tiles so far
     SearchMemory memory;            // failures proven, while they hold
     KeptRoutes routes;              // the floods' routes, while they hold
+    StraightReach reach;            // how far straight runs can get over bare ground
 };

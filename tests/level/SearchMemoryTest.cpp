@@ -228,8 +228,9 @@ TEST(SearchMemory, AKeptFailureEndsExactlyWhenTheWayOpens)
              s.Hunt(hunter, target, "the way opened long before");
          }, 140},
         {"writes trimmed from the logs", 20, [](Scene& s) {
-             auto* hunter = s.Oxygen({5, 2});
-             auto* target = s.Electron({30, 2});
+             // The hunter in the right room, so that it is the side kept.
+             auto* hunter = s.Oxygen({30, 2});
+             auto* target = s.Electron({5, 2});
              auto* cut = s.Electron(Corridor(4));
              auto* busy = s.Electron({26, 11});
              s.Hunt(hunter, target, "cut at the corridor");
