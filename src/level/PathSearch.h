@@ -16,7 +16,10 @@
 // - Straight: when some route is as long as the crow's way, the first one
 //   steps across whenever it still can. A depth-first run from each end
 //   finds it; a run that steps onto the other's stack has the route, and one
-//   that runs dry proves there is none that short.
+//   that runs dry proves there is none that short. A run never enters a tile
+//   whose longest straight walk over bare ground ends short of the other end
+//   (StraightReach, laid once for a board): the dead ends behind walls,
+//   which otherwise make most of its steps on large boards.
 // - Guided: a best-first search from the destination back to the start
 //   (from the start, when its straight run was the one to run dry: the side
 //   boxed in is the cheap one to search), guided by the distance as the crow
@@ -57,7 +60,8 @@
 // a tile's step count modulo 5 (guided) or 3 (flood): the counts compared are
 // always those of neighbours, or of two tiles with a common neighbour, so the
 // remainder tells them apart. A search clears its bits behind it, so between
-// searches the bytes hold only what stands there. Everything else a search
+// searches the bytes hold only what stands there. The straight runs' bounds
+// take two bytes a tile more. Everything else a search
 // holds (its waiting tiles and its floods) grows with what it reaches and is
 // kept for the next.
 
@@ -95,6 +99,9 @@ public:
     size_t Bytes() const;
     const SearchMemory& Memory() const { return memory; }
     const KeptRoutes& Routes() const { return routes; }
+    // How many routes the straight runs have given (their cost is the
+    // only thing they change, so this is how a test sees them work).
+    uint64_t StraightRoutes() const { return straightRoutes; }
 
 private:
     friend class SearchMemory; // reads the bytes and asks Passable
@@ -202,4 +209,5 @@ private:
     SearchMemory memory;            // failures proven, while they hold
     KeptRoutes routes;              // the floods' routes, while they hold
     StraightReach reach;            // how far straight runs can get over bare ground
+    uint64_t straightRoutes = 0;
 };

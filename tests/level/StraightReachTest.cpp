@@ -143,8 +143,11 @@ TEST(StraightReach, RoutesThroughAWallThatOpenedMatchTheReference)
         test::Board board(test::BoardText(7, 7, blocked));
         Level& level = board.GetLevel();
         auto* walker = board.Add(new Character::Electron({0, 0}));
+        // Both routes are as long as the crow's way: the straight runs give them.
         auto plan = [&](Coordinates to, const char* when) {
+            const uint64_t straight = level.GetPathSearch().StraightRoutes();
             walker->GoTo(to, true);
+            EXPECT_EQ(level.GetPathSearch().StraightRoutes(), straight + 1) << when;
             const std::deque<Coordinates> fast = walker->path;
             walker->path.clear();
             test::ReferenceGoTo(*walker, to, true);
