@@ -44,7 +44,7 @@ public:
         return static_cast<T*>(::operator new(bytes));
     }
 
-    void deallocate(T* p, size_t n) noexcept
+    void deallocate(T* p, [[maybe_unused]] size_t n) noexcept
     {
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
         if (n * sizeof(T) >= LARGE) {
