@@ -136,6 +136,7 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
         }
         bool boxedIn = false;
         length = Straight(walker, from, targets[i], !building, path, boxedIn);
+        straightRoutes += length >= 0;
         if (length < 0) {
             Clear();
             // Past the straight runs: a failure proven before may still hold,
