@@ -42,6 +42,7 @@ template <class Search> double Run(benchmark::State& state, Search search)
     FloodBoard& board = Board();
     std::vector<double> times;
     for (auto _ : state) {
+        bench::ForgetKept();
         auto start = std::chrono::steady_clock::now();
         search(*board.walker, board.far);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());

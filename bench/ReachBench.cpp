@@ -173,6 +173,7 @@ void BM_MazeOrders(benchmark::State& state)
     std::vector<double> times;
     size_t steps = 0;
     for (auto _ : state) {
+        bench::ForgetKept();
         auto start = std::chrono::steady_clock::now();
         steps = 0;
         for (auto& [unit, to] : orders) {
@@ -296,6 +297,8 @@ void BM_OpenCorners(benchmark::State& state)
     Make(board, size, open.blocked, open.Nearest(size, 0, 0));
     const Coordinates goal = open.Nearest(size, size - 1, size - 1);
     std::vector<double> times;
+    // Nothing kept answers these (routes as short as the crow's way are not
+    // kept), so the search runs each time without forgetting.
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         board.walker->GoTo(goal, true);

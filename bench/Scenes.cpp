@@ -6,6 +6,7 @@
 #include "objects/Building.h"
 #include "objects/Electron.h"
 #include "objects/Oxygen.h"
+#include "objects/RunningGame.h"
 #include "play/Game.h"
 #include "support/Boards.h"
 
@@ -224,10 +225,17 @@ double Since(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+void ForgetKept()
+{
+    if (Level* level = RunningGame::GetLevel())
+        level->GetPathSearch().Forget();
+}
+
 double Searches(benchmark::State& state, Character::Character& walker, Coordinates tile, bool old)
 {
     std::vector<double> times;
     for (auto _ : state) {
+        ForgetKept();
         auto start = std::chrono::steady_clock::now();
         if (old)
             UseOldSearch::planner.GoTo(walker, tile, true);

@@ -98,6 +98,10 @@ double Percentile(std::vector<double> values, double p);
 // Milliseconds since start.
 double Since(std::chrono::steady_clock::time_point start);
 
+// Forgets the routes and failures the running game's search keeps: a timed
+// order is searched, as a new order is, not answered from them.
+void ForgetKept();
+
 // The median of single searches by walker toward tile, with the game's search
 // or the old one; the route's length and the median go to the counters.
 double Searches(benchmark::State& state, Character::Character& walker, Coordinates tile, bool old);

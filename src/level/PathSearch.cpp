@@ -71,6 +71,14 @@ void PathSearch::Prepare()
     reach.Build(cells.data(), stride, h + 2, STANDING, WALL);
 }
 
+void PathSearch::Forget()
+{
+    if (cells.empty())
+        return;
+    memory.Reset(stride, height + 2);
+    routes.Reset(static_cast<size_t>(width) * static_cast<size_t>(height));
+}
+
 // A held tile is passable when it holds the walker itself, or remains on
 // ground that is not blocked.
 bool PathSearch::Passable(const Object* walker, int32_t at) const

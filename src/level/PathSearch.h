@@ -94,6 +94,9 @@ public:
 
     // The level has written the occupant or the blocked flag of tile c.
     void CellChanged(Coordinates c);
+    // Forgets the routes and the failures it keeps, so that the next search
+    // is searched, not answered from them (for a benchmark that times one).
+    void Forget();
 
     // What the search's state holds, in bytes.
     size_t Bytes() const;
