@@ -146,21 +146,3 @@ void KeptRoutes::Keep(const PathSearch& search, const Object* walker, int32_t st
     tileCount += r.tiles.size() + r.shut.size();
     ++counts.kept;
 }
-
-void KeptRoutes::Reached(const PathSearch& search, const Object* walker, const int32_t* tiles, size_t count,
-                         uint8_t mark)
-{
-    // Most tiles have no held tile next to them: one test tells.
-    const uint8_t* cells = search.cells.data();
-    const int32_t stride = search.stride;
-    const int32_t step[4] = {-1, 1, -stride, stride};
-    for (size_t k = 0; k < count; ++k) {
-        const int32_t t = tiles[k];
-        if (!(cells[t] & mark) ||
-            !((cells[t - 1] | cells[t + 1] | cells[t - stride] | cells[t + stride]) & PathSearch::HELD))
-            continue;
-        for (int32_t s : step)
-            if ((cells[t + s] & PathSearch::STANDING) == PathSearch::HELD && !search.Passable(walker, t + s))
-                near.push_back(t + s);
-    }
-}

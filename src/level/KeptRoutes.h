@@ -5,27 +5,32 @@
 // A kept route is the answer again exactly when no route shorter, nor one as
 // short that comes first, can have appeared, and the route itself is still
 // open. Take a route P on the board as it is now that was not one before:
-// some tile of it (neither end) was shut then and is open now. The search
-// knew, of the old board:
-// - floods that met with a route of L = a + b steps: every passable tile
-//   fewer than a steps from the start was in the start's flood, and every
-//   one no more than b steps from the destination in one of the two;
+// some tile of it (neither end) was shut then and is open now. Call the
+// tiles a search looked round (all four sides read) its inner tiles. Of the
+// old board the search knew:
+// - floods that met with a route of L = a + b steps: their layers up to the
+//   last were whole, so every passable tile outside the start's flood lay at
+//   least a steps from the start, and one outside both at least b + 1 from
+//   the destination; the tiles that are not inner lie in the last layer or
+//   two of a flood (a - 1 or more from the start, b from the destination);
 // - the guided search, once it has also taken every tile whose steps to
 //   where it began plus the crow's way to the other end make L (Settle):
-//   every passable tile for which they make L or less was taken.
-// If no tile that opened lies next to a tile the floods held or the guided
-// search took, then in the first case the first such tile on P is at least
-// a + 1 steps from the start and the last at least b + 2 from the
-// destination (the stretches before the first and after the last were open
-// then); in the second, the tile after the last (or before the first) such
-// tile, on the side the search began from, was not taken, so the way from it
-// to that end is at least L + 2 less its crow's way to the other end. Either
-// way P has at least L + 2 steps. Every route of length L now was one then,
-// and the kept route, still open, was the first of them then: it is the
-// first now.
+//   every passable tile for which they make L or less was taken, and every
+//   tile taken is inner (but the one it stopped at, next to the other end,
+//   whose sides lead no shorter).
+// If no tile that opened lies next to an inner tile, then for the floods
+// the first such tile on P is at least a steps from the start and the last
+// at least b + 1 from the destination, both on the old board (the stretches
+// before the first and after the last were open then), so P has more than L
+// steps. For the guided search, the tile after the last such tile on P (or
+// before the first, on the side the search began from) was not taken, so
+// from there to that end is at least L + 2 less its crow's way to the other
+// end, and P has at least L + 2 steps. Either way every route of length L
+// now was one then, and the kept route, still open, was the first of them
+// then: it is the first now.
 //
-// So a route keeps the tiles next to what the search reached that were
-// shut: held tiles, read again as they are now (a unit left, died, or is the
+// So a route keeps the tiles next to the inner tiles that were shut: held
+// tiles, read again as they are now (a unit left, died, or is the
 // walker), and walls, which open only through a cell write that the search
 // counts. The route's own tiles are read again too: a tile that shut (a unit
 // stepped there, remains came back to life) ends it. A check costs the
@@ -59,12 +64,8 @@ public:
     // often an order, searched once, and keeping costs a little.
     bool Wanted(int32_t length) const { return wanted || length <= SHORT; }
     static constexpr int32_t SHORT = 1024;
-    // The search just reached count tiles, those among them with a mark
-    // taken for good (their distance to one end known, and every tile they
-    // lead to no further than the route's length from the two ends noted).
-    void Reached(const PathSearch& search, const Object* walker, const int32_t* tiles, size_t count,
-                 uint8_t mark);
-    // ... and met these shut tiles next to the tiles it took.
+    // The search met these tiles, held and shut for the walker, round the
+    // tiles it looked round.
     void Noted(const std::vector<int32_t>& tiles) { near.insert(near.end(), tiles.begin(), tiles.end()); }
     // It found the route of the given length, appended to path from first
     // on: kept with the tiles next to what it reached.

@@ -163,10 +163,6 @@ bool PathSearch::Find(const Object* walker, Coordinates start, const Coordinates
                     memory.Failed(*this, walker, fork, goal, startRanDry ? fromStart.data() : fromGoal.data(),
                                   startRanDry ? startFlooded : goalFlooded, startRanDry);
                 else if (routes.Wanted(length)) {
-                    routes.Reached(*this, walker, fromStart.data() + startUnseen, startFlooded - startUnseen,
-                                   FROM_START | FROM_GOAL);
-                    routes.Reached(*this, walker, fromGoal.data() + goalUnseen, goalFlooded - goalUnseen,
-                                   FROM_START | FROM_GOAL);
                     routes.Noted(shutNear);
                     routes.Keep(*this, walker, fork, goal, building, length, path, routeFrom);
                 }
@@ -640,9 +636,6 @@ int32_t PathSearch::Flood(const Object* walker, Coordinates start, Coordinates g
     int32_t last = -1, first = -1;        // where the route leaves the start's flood and enters the other's
 
     while (last < 0) {
-        // Each flood's tiles from here on are not all looked round yet.
-        startUnseen = startLayer;
-        goalUnseen = goalLayer;
         const size_t startSize = startFlooded - startLayer, goalSize = goalFlooded - goalLayer;
         if (startSize == 0 || goalSize == 0) {
             startRanDry = startSize == 0;

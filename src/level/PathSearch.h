@@ -193,9 +193,8 @@ private:
     std::vector<int32_t> backQueue; // the guided search's flood from the start
     std::vector<int32_t> fromStart, fromGoal; // the floods, layer after layer
     size_t startFlooded = 0, goalFlooded = 0; // ... and how many tiles each holds
-    size_t startUnseen = 0, goalUnseen = 0;   // ... and where their tiles not looked round begin
     // Held tiles, shut for the walker, that the guided search or the floods
-    // met next to the tiles they took or looked round.
+    // met round the tiles they looked round.
     std::vector<int32_t> shutNear;
     bool startRanDry = false; // whether a failed search left the start's side closed, or the other
     struct Trail {

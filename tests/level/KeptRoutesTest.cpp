@@ -245,14 +245,20 @@ TEST(KeptRoutes, AKeptRouteAnswersOnlyWhileItIsStillTheFirst)
              s.Plan(one, RIGHT_TO, REUSED, "one again");
              s.Plan(two, RIGHT_TO, REUSED, "two again");
          }},
-        // Toward a building the route leaves out its tile; the building
-        // falls and its tile is the route's end.
+        // Toward a building the route leaves out its tile, so its last tile
+        // is one next to the building; a unit steps there, and leaves. The
+        // building falls and its tile is the route's end.
         {"toward a building behind the wall, which falls", [](Scene& s) {
              auto* walker = s.Oxygen(RIGHT_FROM);
+             auto* unit = s.Electron({37, 37});
              Object* track = s.board.Add(new Building::Track(RIGHT_TO));
              s.Plan(walker, RIGHT_TO, SEARCHED, "first");
              s.Plan(walker, RIGHT_TO, REUSED, "kept");
-             s.Plan(walker, RIGHT_TO, REUSED, "again");
+             s.Put(unit, s.last.back());
+             s.Plan(walker, RIGHT_TO, SEARCHED, "a unit on the tile next to the building");
+             s.Put(unit, {37, 37});
+             s.Plan(walker, RIGHT_TO, SEARCHED, "gone again");
+             s.Plan(walker, RIGHT_TO, REUSED, "kept");
              track->SetLife(0, false);
              s.Plan(walker, RIGHT_TO, SEARCHED, "onto its remains");
          }},
