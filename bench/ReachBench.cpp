@@ -297,9 +297,8 @@ void BM_OpenCorners(benchmark::State& state)
     Make(board, size, open.blocked, open.Nearest(size, 0, 0));
     const Coordinates goal = open.Nearest(size, size - 1, size - 1);
     std::vector<double> times;
-    // Nothing kept answers these (routes as short as the crow's way are not
-    // kept), so the search runs each time without forgetting.
     for (auto _ : state) {
+        bench::ForgetKept();
         auto start = std::chrono::steady_clock::now();
         board.walker->GoTo(goal, true);
         times.push_back(bench::Since(start));

@@ -24,7 +24,7 @@ size_t PathSearch::Bytes() const
            (touched.capacity() + backQueue.capacity() + fromStart.capacity() + fromGoal.capacity()) *
                sizeof(int32_t) +
            (trail.capacity() * sizeof(Trail)) + shutNear.capacity() * sizeof(int32_t) + memory.Bytes() + routes.Bytes() +
-           reach.Bytes();
+           forthDead.capacity() + backDead.capacity() + reach.Bytes();
 }
 
 uint8_t PathSearch::CellOf(size_t index) const
@@ -46,6 +46,8 @@ void PathSearch::CellChanged(Coordinates c)
     if (((t & STANDING) == WALL) != (standing == WALL))
         reach.Stale();
     t = static_cast<uint8_t>((t & ~STANDING) | standing);
+    if (!reach.IsStale())
+        reach.Standing(at, standing);
     memory.Touched(c.x + 1, c.y + 1, at);
 }
 
@@ -54,7 +56,7 @@ void PathSearch::Prepare()
     const int32_t w = static_cast<int32_t>(level.width), h = static_cast<int32_t>(level.height);
     if (!cells.empty() && w == width && h == height) {
         if (reach.IsStale())
-            reach.Build(cells.data(), stride, h + 2, STANDING, WALL);
+            reach.Build(cells.data(), stride, h + 2, WALL);
         return;
     }
     width = w;
@@ -68,7 +70,7 @@ void PathSearch::Prepare()
     backQueue.clear();
     memory.Reset(stride, h + 2);
     routes.Reset(static_cast<size_t>(w) * static_cast<size_t>(h));
-    reach.Build(cells.data(), stride, h + 2, STANDING, WALL);
+    reach.Build(cells.data(), stride, h + 2, WALL);
 }
 
 void PathSearch::Forget()
@@ -295,13 +297,21 @@ int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinate
     const int32_t length = static_cast<int32_t>(wide + tall);
     // One step of a run: 1 when it arrives or meets the other, -1 when it has
     // run dry, else 0.
-    auto advance = [&](std::vector<Run>& run, const std::vector<Run>& other, bool outward) -> int {
+    // Each step reads one byte: what stands on the tile and how far a
+    // straight walk gets from it. Only where a run found a dead end at that
+    // many steps from its end does it read the search's own byte as well.
+    const uint8_t* const look = reach.Bytes(dx, dy);
+    forthDead.assign(static_cast<size_t>(length) + 1, 0);
+    backDead.assign(static_cast<size_t>(length) + 1, 0);
+    auto advance = [&](std::vector<Run>& run, const std::vector<Run>& other, std::vector<uint8_t>& deadAt,
+                       bool outward) -> int {
         Run& top = run.back();
         const uint8_t dead = outward ? FORTH_DEAD : BACK_DEAD;
         const uint32_t side = top.state & 3, across = top.state >> 2;
         if (side == 2) {
             cellAt[top.at] = static_cast<uint8_t>(cellAt[top.at] | dead);
             touched.push_back(top.at);
+            deadAt[run.size() - 1] = 1;
             run.pop_back();
             return run.empty() ? -1 : 0;
         }
@@ -323,12 +333,14 @@ int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinate
         const size_t mirror = static_cast<size_t>(length) - run.size();
         if (mirror < other.size() && other[mirror].at == n)
             return 1;
-        const uint8_t v = cellAt[n];
-        if ((v & dead) || ((v & STANDING) && !Passable(walker, n)))
+        const uint8_t byte = look[n];
+        const uint8_t standing = StraightReach::StandingOf(byte);
+        if (standing == WALL || (deadAt[run.size()] && (cellAt[n] & dead)) ||
+            (standing == HELD && !Passable(walker, n)))
             return 0;
         // A tile from which no straight walk over bare ground comes next to
         // the other end is a dead end already, however large.
-        if (reach.ShortOf(n, outward ? dx : -dx, outward ? dy : -dy, static_cast<int32_t>(mirror) - 1))
+        if (StraightReach::ShortOf(byte, outward ? dx : -dx, static_cast<int32_t>(mirror) - 1))
             return 0;
         Run& pushed = run.emplace_back();
         pushed.at = n;
@@ -336,12 +348,12 @@ int32_t PathSearch::Straight(const Object* walker, Coordinates start, Coordinate
         return 0;
     };
     for (;;) {
-        const int forward = advance(forth, back, true);
+        const int forward = advance(forth, back, forthDead, true);
         if (forward < 0) {
             boxedIn = true;
             return -1;
         }
-        const int backward = forward > 0 ? 0 : advance(back, forth, false);
+        const int backward = forward > 0 ? 0 : advance(back, forth, backDead, false);
         if (backward < 0)
             return -1;
         if (forward == 0 && backward == 0)

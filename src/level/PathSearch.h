@@ -208,6 +208,7 @@ private:
         uint32_t state;
     };
     std::vector<Run> forth, back; // the straight runs' tiles so far
+    std::vector<uint8_t> forthDead, backDead; // ... and where each found a dead end, by steps from its end
     SearchMemory memory;            // failures proven, while they hold
     KeptRoutes routes;              // the floods' routes, while they hold
     StraightReach reach;            // how far straight runs can get over bare ground

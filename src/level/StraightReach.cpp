@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <limits>
 
-const int32_t StraightReach::LENGTHS[16] = {0,  1,  2,  3,   5,   8,   13,  21,
-                                            34, 55, 89, 144, 233, 377, 610, std::numeric_limits<int32_t>::max()};
+const int32_t StraightReach::LENGTHS[8] = {0, 3, 10, 30, 90, 270, 810, std::numeric_limits<int32_t>::max()};
 
-void StraightReach::Build(const uint8_t* cells, int32_t stride, int32_t rows, uint8_t mask, uint8_t wall)
+void StraightReach::Build(const uint8_t* cells, int32_t stride, int32_t rows, uint8_t wall)
 {
     stale = false;
     for (BoardVector<uint8_t>& c : codes)
         c.assign(static_cast<size_t>(stride) * static_cast<size_t>(rows), 0);
     // The code of each length, the first whose rounded length is not less;
     // anything longer than the last finite one gets the last.
-    const int32_t longest = LENGTHS[14];
-    std::vector<uint8_t> code(static_cast<size_t>(longest) + 2, 15);
+    const int32_t longest = LENGTHS[6];
+    std::vector<uint8_t> code(static_cast<size_t>(longest) + 2, 7);
     for (int32_t n = 0, k = 0; n <= longest; ++n) {
         while (LENGTHS[k] < n)
             ++k;
@@ -47,12 +46,14 @@ void StraightReach::Build(const uint8_t* cells, int32_t stride, int32_t rows, ui
             int32_t besideRight = -1, besideLeft = -1; // the across neighbours', already done
             for (size_t i = 0; i < width; ++i) {
                 const size_t a = width - 1 - i, b = i;
-                const int32_t n = (row[a] & mask) == wall ? -1 : 1 + std::max(besideRight, belowRight[a]);
-                const int32_t m = (row[b] & mask) == wall ? -1 : 1 + std::max(besideLeft, belowLeft[b]);
+                const uint8_t standA = row[a] & 3, standB = row[b] & 3;
+                const int32_t n = standA == wall ? -1 : 1 + std::max(besideRight, belowRight[a]);
+                const int32_t m = standB == wall ? -1 : 1 + std::max(besideLeft, belowLeft[b]);
                 doneRight[a] = besideRight = n;
                 doneLeft[b] = besideLeft = m;
-                rightRow[a] = static_cast<uint8_t>(rightRow[a] | codeOf[std::min(std::max(n, 0), longest + 1)]);
-                leftRow[b] = static_cast<uint8_t>(leftRow[b] | (codeOf[std::min(std::max(m, 0), longest + 1)] << 4));
+                rightRow[a] = static_cast<uint8_t>(rightRow[a] | codeOf[std::min(std::max(n, 0), longest + 1)] |
+                                                   (standA << STANDING_SHIFT));
+                leftRow[b] = static_cast<uint8_t>(leftRow[b] | (codeOf[std::min(std::max(m, 0), longest + 1)] << 3));
             }
             std::swap(hereRight, nextRight);
             std::swap(hereLeft, nextLeft);

@@ -60,7 +60,7 @@ TEST(StraightReach, BoundsNeverCutAWalkShortAndStayClose)
     // boards, and one open board where walks pass the last finite length.
     const Shape shapes[] = {{1, 1, 0, false},     {1, 9, 0.2, false},  {9, 1, 0.2, false},  {7, 5, 0.3, false},
                             {40, 30, 0.2, false}, {40, 30, 0.5, false}, {64, 48, 0.2, true}, {48, 64, 0.35, true},
-                            {400, 300, 0, false}};
+                            {500, 400, 0, false}};
     for (const Shape& s : shapes) {
         SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
         const int stride = s.w + 2, rows = s.h + 2;
@@ -84,7 +84,7 @@ TEST(StraightReach, BoundsNeverCutAWalkShortAndStayClose)
             }
         }
         StraightReach reach;
-        reach.Build(cells.data(), stride, rows, MASK, WALL);
+        reach.Build(cells.data(), stride, rows, WALL);
         for (int dy = -1; dy <= 1; dy += 2) {
             for (int dx = -1; dx <= 1; dx += 2) {
                 const std::vector<int> walk = LongestWalks(cells, stride, rows, dx, dy);
@@ -96,13 +96,15 @@ TEST(StraightReach, BoundsNeverCutAWalkShortAndStayClose)
                                  " walk " + std::to_string(r) + " way " + std::to_string(dx) + "," + std::to_string(dy));
                     // Never short of a walk that exists: that would cut off a route.
                     ASSERT_FALSE(reach.ShortOf(int32_t(at), dx, dy, r));
-                    // Rounded up by at most five eighths and one: a dead end is
-                    // seen from not much further than it reaches. Past the last
-                    // finite length no bound is known.
-                    if (r <= 610)
-                        ASSERT_TRUE(reach.ShortOf(int32_t(at), dx, dy, r + r * 5 / 8 + 2));
+                    // Rounded up to at most three times and one more: a dead end
+                    // is seen from not much further than it reaches. Past the
+                    // last finite length no bound is known.
+                    if (r <= 810)
+                        ASSERT_TRUE(reach.ShortOf(int32_t(at), dx, dy, 3 * r + 2));
                     else
                         ASSERT_FALSE(reach.ShortOf(int32_t(at), dx, dy, 1 << 30));
+                    // The same byte tells what stands on the tile.
+                    ASSERT_EQ(StraightReach::StandingOf(reach.Bytes(dx, dy)[at]), cells[at] & MASK);
                 }
             }
         }
