@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/mman.h>
@@ -71,6 +72,5 @@ private:
 };
 
 // A per-tile array of a board.
-#include <vector>
 template <typename T>
 using BoardVector = std::vector<T, BoardAllocator<T>>;

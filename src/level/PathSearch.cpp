@@ -41,9 +41,10 @@ void PathSearch::CellChanged(Coordinates c)
     const int32_t at = At(c.x, c.y);
     uint8_t& t = cells[static_cast<size_t>(at)];
     const uint8_t standing = CellOf(level.Index(c));
-    if ((t & STANDING) == WALL && standing != WALL)
+    const bool wasWall = (t & STANDING) == WALL, isWall = standing == WALL;
+    if (wasWall && !isWall)
         routes.WallOpened();
-    if (((t & STANDING) == WALL) != (standing == WALL))
+    if (wasWall != isWall)
         reach.Stale();
     t = static_cast<uint8_t>((t & ~STANDING) | standing);
     if (!reach.IsStale())
@@ -473,11 +474,7 @@ int32_t PathSearch::Distance(const Object* walker, Coordinates start, Coordinate
             if (v & CLOSED)
                 continue;
             if (v & COUNT) {
-                // Its count less next, modulo 5, is 0, 3 or 4: no fewer steps.
-                int32_t ahead = ((v & COUNT) >> COUNT_SHIFT) - next;
-                if (ahead < 0)
-                    ahead += 5;
-                if (ahead == 0 || ahead >= 3)
+                if (!FewerSteps(v, next))
                     continue;
             } else if (!Passable(walker, n)) {
                 if (v & HELD)
@@ -531,10 +528,7 @@ void PathSearch::Settle(const Object* walker, Coordinates start, Coordinates goa
             if (n == origin || (v & CLOSED))
                 continue;
             if (v & COUNT) {
-                int32_t ahead = ((v & COUNT) >> COUNT_SHIFT) - next;
-                if (ahead < 0)
-                    ahead += 5;
-                if (ahead == 0 || ahead >= 3)
+                if (!FewerSteps(v, next))
                     continue;
             } else if (!Passable(walker, n)) {
                 if (v & HELD)

@@ -146,6 +146,16 @@ private:
     };
 
     void Prepare();
+    // Whether a tile the guided search counted (byte v) is reached again by
+    // fewer steps with the count next: its count less next, modulo 5, is 1
+    // or 2 then, and 0, 3 or 4 when it is no fewer.
+    static bool FewerSteps(uint8_t v, int32_t next)
+    {
+        int32_t ahead = ((v & COUNT) >> COUNT_SHIFT) - next;
+        if (ahead < 0)
+            ahead += 5;
+        return ahead == 1 || ahead == 2;
+    }
     uint8_t CellOf(size_t index) const;
     int32_t At(int32_t x, int32_t y) const { return (y + 1) * stride + x + 1; }
     Coordinates TileOf(int32_t at) const { return Coordinates{at % stride - 1, at / stride - 1}; }

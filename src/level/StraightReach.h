@@ -47,10 +47,6 @@ public:
     {
         return LENGTHS[(dx > 0 ? byte : byte >> 3) & 7] < steps;
     }
-    bool ShortOf(int32_t at, int dx, int dy, int32_t steps) const
-    {
-        return ShortOf(Bytes(dx, dy)[static_cast<size_t>(at)], dx, steps);
-    }
     // A wall opened or shut: the bounds are laid again before the next use.
     void Stale() { stale = true; }
     bool IsStale() const { return stale; }

@@ -86,16 +86,6 @@ struct Side {
     bool reference;
 };
 
-std::string FirstDifference(const std::string& a, const std::string& b)
-{
-    std::istringstream x(a), y(b);
-    std::string la, lb;
-    while (std::getline(x, la) && std::getline(y, lb))
-        if (la != lb)
-            return "fast:      " + la.substr(0, 600) + "\nreference: " + lb.substr(0, 600);
-    return "(lengths differ)";
-}
-
 struct Case {
     const char* name;
     int size, corridor, electrons, oxygens, frames; // corridor 0: clustered walls, no maze
@@ -209,7 +199,7 @@ TEST(SearchMemoryDifferential, HuntsInCutMazesMatchTheReference)
             fast.With([&] { fast.play.GetLevel().Update(16); });
             reference.With([&] { reference.play.GetLevel().Update(16); });
             const std::string a = fast.Snapshot(), b = reference.Snapshot();
-            ASSERT_TRUE(a == b) << "frame " << frame << "\n" << FirstDifference(a, b);
+            ASSERT_TRUE(a == b) << "frame " << frame << "\n" << test::FirstDifference(a, b, 600);
         }
 
         // The regions must have done their work: failures answered for the

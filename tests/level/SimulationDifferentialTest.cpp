@@ -15,6 +15,7 @@
 #include "play/Game.h"
 #include "reference/ReferenceConnections.h"
 #include "reference/ReferenceSearch.h"
+#include "support/Boards.h"
 #include "support/GameFixture.h"
 
 #include <algorithm>
@@ -187,17 +188,6 @@ std::string Snapshot(const Side& side)
     return out.str();
 }
 
-// The first line on which two snapshots differ, for the failure message.
-std::string FirstDifference(const std::string& a, const std::string& b)
-{
-    std::istringstream x(a), y(b);
-    std::string la, lb;
-    while (std::getline(x, la) && std::getline(y, lb))
-        if (la != lb)
-            return "fast:      " + la.substr(0, 400) + "\nreference: " + lb.substr(0, 400);
-    return "(lengths differ)";
-}
-
 } // namespace
 
 TEST(SimulationDifferential, SameGameWithEitherSearch)
@@ -324,7 +314,7 @@ TEST(SimulationDifferential, SameGameWithEitherSearch)
         reference.Frame(16);
 
         std::string a = Snapshot(fast), b = Snapshot(reference);
-        ASSERT_TRUE(a == b) << "frame " << frame << "\n" << FirstDifference(a, b);
+        ASSERT_TRUE(a == b) << "frame " << frame << "\n" << test::FirstDifference(a, b, 400);
         for (int i : electrons) {
             attacksSeen += fast.Unit(i)->attackTarget != nullptr;
             gathersSeen += fast.Unit(i)->gatherTarget != nullptr;

@@ -88,6 +88,8 @@ TEST(StraightReach, BoundsNeverCutAWalkShortAndStayClose)
         for (int dy = -1; dy <= 1; dy += 2) {
             for (int dx = -1; dx <= 1; dx += 2) {
                 const std::vector<int> walk = LongestWalks(cells, stride, rows, dx, dy);
+                const uint8_t* bytes = reach.Bytes(dx, dy);
+                auto shortOf = [&](size_t at, int32_t steps) { return StraightReach::ShortOf(bytes[at], dx, steps); };
                 for (size_t at = 0; at < cells.size(); ++at) {
                     const int r = walk[at];
                     if (r < 0)
@@ -95,16 +97,16 @@ TEST(StraightReach, BoundsNeverCutAWalkShortAndStayClose)
                     SCOPED_TRACE("tile " + std::to_string(at % size_t(stride)) + "," + std::to_string(at / size_t(stride)) +
                                  " walk " + std::to_string(r) + " way " + std::to_string(dx) + "," + std::to_string(dy));
                     // Never short of a walk that exists: that would cut off a route.
-                    ASSERT_FALSE(reach.ShortOf(int32_t(at), dx, dy, r));
+                    ASSERT_FALSE(shortOf(at, r));
                     // Rounded up to at most three times and one more: a dead end
                     // is seen from not much further than it reaches. Past the
                     // last finite length no bound is known.
                     if (r <= 810)
-                        ASSERT_TRUE(reach.ShortOf(int32_t(at), dx, dy, 3 * r + 2));
+                        ASSERT_TRUE(shortOf(at, 3 * r + 2));
                     else
-                        ASSERT_FALSE(reach.ShortOf(int32_t(at), dx, dy, 1 << 30));
+                        ASSERT_FALSE(shortOf(at, 1 << 30));
                     // The same byte tells what stands on the tile.
-                    ASSERT_EQ(StraightReach::StandingOf(reach.Bytes(dx, dy)[at]), cells[at] & MASK);
+                    ASSERT_EQ(StraightReach::StandingOf(bytes[at]), cells[at] & MASK);
                 }
             }
         }

@@ -116,4 +116,14 @@ std::string RouteText(const std::deque<Coordinates>& path)
     return out.str();
 }
 
+std::string FirstDifference(const std::string& fast, const std::string& reference, size_t width)
+{
+    std::istringstream x(fast), y(reference);
+    std::string la, lb;
+    while (std::getline(x, la) && std::getline(y, lb))
+        if (la != lb)
+            return "fast:      " + la.substr(0, width) + "\nreference: " + lb.substr(0, width);
+    return "(lengths differ)";
+}
+
 } // namespace test

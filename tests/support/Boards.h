@@ -5,6 +5,7 @@
 
 #include "frame/Types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -44,5 +45,9 @@ void PartWay(Level& level, Character::Character& u, Coordinates at, Coordinates 
 
 // "(x,y)" for each tile of a route.
 std::string RouteText(const std::deque<Coordinates>& path);
+
+// The first line on which two snapshots of a game differ, each cut to width
+// characters, for a differential's failure message.
+std::string FirstDifference(const std::string& fast, const std::string& reference, size_t width);
 
 } // namespace test
